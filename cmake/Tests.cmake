@@ -1,0 +1,24 @@
+# Unit tests link the plug-in's shared code; the host test loads the built VST3 bundle.
+enable_testing()
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_library(tidewell_test_support STATIC tests/support/TestMain.cpp)
+target_link_libraries(tidewell_test_support PUBLIC Tidewell GTest::gtest GTest::gmock)
+set_property(SOURCE tests/support/TestMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+
+# tidewell_add_test(<name> <sources...>): a GoogleTest executable registered with CTest.
+function(tidewell_add_test name)
+    add_executable(${name} ${ARGN})
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    target_link_libraries(${name} PRIVATE tidewell_test_support)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+add_subdirectory(tests/plugin)
+add_subdirectory(tests/host)
+foreach(area resources engine preferences)
+    if(EXISTS "${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt")
+        add_subdirectory(tests/${area})
+    endif()
+endforeach()

@@ -1,0 +1,154 @@
+#include "plugin/TidewellAudioProcessor.h"
+
+#include "plugin/ParameterLayout.h"
+#include "plugin/PluginIdentity.h"
+#include "plugin/StateBlob.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+/** True when a stored parameter value reads as infinite or NaN (including overflow such as 1e999). */
+bool isNonFiniteNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    double value = 0.0;
+    const auto [end, error] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), value);
+    juce::ignoreUnused (end);
+
+    if (error == std::errc::result_out_of_range)
+        return true;
+
+    return error == std::errc() && ! std::isfinite (value);
+}
+} // namespace
+
+TidewellAudioProcessor::TidewellAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout())
+{
+    setLatencySamples (referenceLatencySamples);
+}
+
+TidewellAudioProcessor::~TidewellAudioProcessor() = default;
+
+const juce::String TidewellAudioProcessor::getName() const { return tidewell::productName; }
+
+int TidewellAudioProcessor::latencyForSampleRate (double sampleRate) noexcept
+{
+    return static_cast<int> (sampleRate * referenceLatencySamples / referenceSampleRate);
+}
+
+void TidewellAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    latencySamples = latencyForSampleRate (sampleRate);
+    setLatencySamples (latencySamples);
+
+    passThroughDelay.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (1, samplesPerBlock)), 2 });
+    passThroughDelay.setMaximumDelayInSamples (juce::jmax (48000, latencySamples));
+    passThroughDelay.reset();
+    passThroughDelay.setDelay (static_cast<float> (latencySamples));
+    isPrepared = true;
+}
+
+void TidewellAudioProcessor::releaseResources() {}
+
+void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! isPrepared)
+        return;
+
+    const auto channels = juce::jmin (2, buffer.getNumChannels());
+
+    for (int channel = 0; channel < channels; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            passThroughDelay.pushSample (channel, samples[i]);
+            samples[i] = passThroughDelay.popSample (channel);
+        }
+    }
+}
+
+double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool TidewellAudioProcessor::acceptsMidi() const { return false; }
+bool TidewellAudioProcessor::producesMidi() const { return false; }
+bool TidewellAudioProcessor::isMidiEffect() const { return false; }
+
+juce::AudioProcessorEditor* TidewellAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool TidewellAudioProcessor::hasEditor() const { return true; }
+
+int TidewellAudioProcessor::getNumPrograms() { return 1; }
+int TidewellAudioProcessor::getCurrentProgram() { return 0; }
+void TidewellAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String TidewellAudioProcessor::getProgramName (int index)
+{
+    // The VST3 wrapper publishes this program list to the host, and a program without a
+    // name fails the format's validation.
+    return index == 0 ? "Default" : juce::String();
+}
+
+void TidewellAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void TidewellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void TidewellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto state = tidewell::readStateBlob (data, sizeInBytes); state.isValid())
+        restoreParameters (std::move (state));
+}
+
+void TidewellAudioProcessor::restoreParameters (juce::ValueTree state)
+{
+    static const juce::Identifier idProperty { "id" };
+    static const juce::Identifier valueProperty { "value" };
+
+    // A value that is not a finite number keeps the parameter where it is, so NaN never
+    // reaches the engine.
+    for (auto child : state)
+    {
+        const auto value = child.getProperty (valueProperty).toString();
+
+        if (! isNonFiniteNumber (value))
+            continue;
+
+        if (auto* current = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, current->load(), nullptr);
+        else
+            child.removeProperty (valueProperty, nullptr);
+    }
+
+    parameters.replaceState (state);
+}
+
+bool TidewellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet() == juce::AudioChannelSet::stereo()
+        && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout TidewellAudioProcessor::createParameterLayout()
+{
+    return tidewell::createParameterLayout();
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TidewellAudioProcessor();
+}
