@@ -1,0 +1,222 @@
+#include "plugin/StateBlob.h"
+#include "plugin/TidewellAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+
+namespace
+{
+using ParameterValues = std::map<juce::String, float>;
+
+ParameterValues valuesOf (TidewellAudioProcessor& processor)
+{
+    ParameterValues values;
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            values[ranged->getParameterID()] = processor.parameters.getRawParameterValue (ranged->getParameterID())->load();
+
+    return values;
+}
+
+/** Moves every parameter away from its default, each to a different value. */
+void setDistinctValues (TidewellAudioProcessor& processor)
+{
+    int index = 0;
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const auto current = parameter->getValue();
+        const auto isToggle = dynamic_cast<juce::AudioParameterBool*> (parameter) != nullptr;
+        const auto next = isToggle ? 1.0f - current : static_cast<float> ((index * 7 + 3) % 97) / 100.0f;
+        parameter->setValueNotifyingHost (next);
+        ++index;
+    }
+}
+
+juce::MemoryBlock blobWithXml (const std::string& xml, std::int32_t storedLength, bool terminate = true)
+{
+    juce::MemoryOutputStream out;
+    out.write ("VC2!", 4);
+    out.writeInt (storedLength);
+    out.write (xml.data(), xml.size());
+
+    if (terminate)
+        out.writeByte (0);
+
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock blobWithXml (const std::string& xml)
+{
+    return blobWithXml (xml, static_cast<std::int32_t> (xml.size()));
+}
+
+juce::MemoryBlock blobFromBytes (std::initializer_list<unsigned char> bytes)
+{
+    return { std::data (bytes), bytes.size() };
+}
+
+std::string parameterXml (const std::string& id, const std::string& value)
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id=")" + id + R"(" value=")" + value
+         + R"("/></PARAMETERS>)";
+}
+} // namespace
+
+TEST (State, SavedBlobHasTheHeaderXmlAndTerminator)
+{
+    TidewellAudioProcessor processor;
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+
+    ASSERT_GT (blob.getSize(), 9u);
+    const auto* bytes = static_cast<const char*> (blob.getData());
+    const auto xmlLength = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    EXPECT_EQ (std::string (bytes, 4), "VC2!");
+    EXPECT_EQ (blob.getSize(), 8 + xmlLength + 1);
+    EXPECT_EQ (bytes[8 + xmlLength], '\0');
+
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, static_cast<int> (xmlLength)));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
+    EXPECT_EQ (xml->getNumChildElements(), 38);
+
+    for (auto* child : xml->getChildIterator())
+    {
+        EXPECT_TRUE (child->hasTagName ("PARAM"));
+        EXPECT_TRUE (child->hasAttribute ("id"));
+        EXPECT_TRUE (child->hasAttribute ("value"));
+    }
+}
+
+TEST (State, RoundTripRestoresEveryParameter)
+{
+    TidewellAudioProcessor source;
+    setDistinctValues (source);
+    juce::MemoryBlock blob;
+    source.getStateInformation (blob);
+
+    TidewellAudioProcessor restored;
+    ASSERT_NE (valuesOf (restored), valuesOf (source));
+    restored.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_EQ (valuesOf (restored), valuesOf (source));
+}
+
+TEST (State, BadBlobsChangeNothing)
+{
+    const std::string goodXml = parameterXml ("level", "0.9");
+    auto wrongMagic = blobWithXml (goodXml);
+    static_cast<char*> (wrongMagic.getData())[0] = 'X';
+
+    const struct
+    {
+        const char* name;
+        juce::MemoryBlock blob;
+    } cases[] = {
+        { "empty", {} },
+        { "header only", blobFromBytes ({ 'V', 'C', '2', '!', 0, 0, 0, 0 }) },
+        { "wrong magic", wrongMagic },
+        { "zero length", blobWithXml (goodXml, 0) },
+        { "negative length", blobWithXml (goodXml, -5) },
+        { "truncated text", blobWithXml (goodXml.substr (0, goodXml.size() / 2)) },
+        { "other root", blobWithXml (R"(<OTHER><PARAM id="level" value="0.9"/></OTHER>)") },
+        { "not xml", blobWithXml ("level=0.9") },
+        { "text inside the root", blobWithXml (R"(<PARAMETERS>x<PARAM id="level" value="0.9"/></PARAMETERS>)") },
+        { "nested element", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.9"><X/></PARAM></PARAMETERS>)") },
+        { "unknown entity", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="&nine;"/></PARAMETERS>)") },
+        { "duplicate attribute", blobWithXml (R"(<PARAMETERS><PARAM id="level" id="mix" value="0.9"/></PARAMETERS>)") },
+        { "comment", blobWithXml (R"(<PARAMETERS><!-- x --><PARAM id="level" value="0.9"/></PARAMETERS>)") },
+        { "two roots", blobWithXml (R"(<PARAMETERS/><PARAMETERS/>)") },
+        // Malformed UTF-8 right before the terminator: the framework's parser reads past its buffer here.
+        { "malformed utf-8", blobFromBytes ({ 'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', '>', 'x', 0xFF, 0 }) },
+        // A processing instruction inside an element: the framework's parser never returns here.
+        { "processing instruction", blobFromBytes ({ 'V', 'C', '2', '!', 14, 0, 0, 0, '<', 'a', '>', '<', '?', 'x', '?', '>',
+                                                     't', '<', '/', 'a', '>', 0 }) },
+        { "overlong utf-8", blobWithXml ("<PARAMETERS><PARAM id=\"\xC0\xAF\" value=\"0.9\"/></PARAMETERS>") },
+        { "surrogate reference", blobWithXml (R"(<PARAMETERS><PARAM id="&#xD800;" value="0.9"/></PARAMETERS>)") },
+    };
+
+    for (const auto& c : cases)
+    {
+        TidewellAudioProcessor processor;
+        const auto before = valuesOf (processor);
+        processor.setStateInformation (c.blob.getData(), static_cast<int> (c.blob.getSize()));
+        EXPECT_EQ (valuesOf (processor), before) << c.name;
+    }
+}
+
+TEST (State, NonFiniteValuesKeepTheCurrentValue)
+{
+    for (const auto* value : { "nan", "NaN", "inf", "-inf", "infinity", "1e999" })
+    {
+        TidewellAudioProcessor processor;
+        processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.3f);
+
+        const std::string xml = std::string (R"(<PARAMETERS><PARAM id="mix" value=")") + value
+                              + R"("/><PARAM id="level" value="0.8"/></PARAMETERS>)";
+        const auto blob = blobWithXml (xml);
+        processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 0.3f) << value;
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("level")->load(), 0.8f) << value;
+    }
+}
+
+TEST (StateReader, AcceptsWhatTheFrameworkWritesIncludingEscapes)
+{
+    juce::XmlElement root ("PARAMETERS");
+    auto* param = root.createNewChildElement ("PARAM");
+    const auto awkward = juce::String::fromUTF8 ("quote\" amp& lt< gt> apos' tab\t newline\n \xC3\xA9 \xF0\x9F\x8E\xB5");
+    param->setAttribute ("id", "level");
+    param->setAttribute ("value", awkward);
+
+    for (const auto& format : { juce::XmlElement::TextFormat().singleLine(), juce::XmlElement::TextFormat() })
+    {
+        const auto text = root.toString (format).toStdString();
+        const auto tree = tidewell::readParameterStateXml (text.data(), text.size());
+
+        ASSERT_TRUE (tree.isValid()) << text;
+        ASSERT_EQ (tree.getNumChildren(), 1);
+        EXPECT_EQ (tree.getChild (0).getProperty ("value").toString(), awkward);
+    }
+}
+
+TEST (StateReader, SurvivesEveryTruncationAndRandomCorruption)
+{
+    TidewellAudioProcessor processor;
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+    const auto* bytes = static_cast<const unsigned char*> (saved.getData());
+    const auto size = saved.getSize();
+
+    // Each prefix is copied to a buffer of exactly that size, so a reader that runs past
+    // the end is caught by the address sanitizer.
+    for (std::size_t length = 0; length <= size; ++length)
+    {
+        std::vector<unsigned char> prefix (bytes, bytes + length);
+        const auto tree = tidewell::readStateBlob (prefix.data(), static_cast<int> (length));
+        EXPECT_EQ (tree.isValid(), length >= size - 1) << length;
+    }
+
+    std::mt19937 random (1234);
+
+    for (int round = 0; round < 2000; ++round)
+    {
+        std::vector<unsigned char> corrupted (bytes, bytes + size);
+
+        for (int flip = 0; flip < 4; ++flip)
+            corrupted[8 + random() % (size - 8)] = static_cast<unsigned char> (random());
+
+        TidewellAudioProcessor target;
+        target.setStateInformation (corrupted.data(), static_cast<int> (corrupted.size()));
+
+        for (const auto& [id, value] : valuesOf (target))
+            EXPECT_TRUE (std::isfinite (value)) << id;
+    }
+}
