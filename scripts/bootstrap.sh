@@ -77,6 +77,7 @@ SRC
   rm -rf "$JUCE_DIR"
   mkdir -p "$DEPS_DIR"
   (cd "$work" && dpkg-source -x --no-check ./*.dsc "$JUCE_DIR" >/dev/null) || die "dpkg-source could not unpack juce"
+  rm -f "$DEPS_DIR"/juce_*.orig.tar.*
   juce_is_ready || die "unpacked JUCE is not version $JUCE_VERSION with $VST3_SDK_STRING"
 }
 
