@@ -4,6 +4,8 @@
 #include "plugin/PluginIdentity.h"
 #include "plugin/StateBlob.h"
 
+#include "BinaryData.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -25,15 +27,45 @@ bool isNonFiniteNumber (const juce::String& text)
 } // namespace
 
 TidewellAudioProcessor::TidewellAudioProcessor()
+    : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress))
+{
+}
+
+TidewellAudioProcessor::TidewellAudioProcessor (const juce::URL& versionFileLocation)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout())
+      parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout()),
+      versionFileUrl (versionFileLocation)
 {
     setLatencySamples (referenceLatencySamples);
 }
 
-TidewellAudioProcessor::~TidewellAudioProcessor() = default;
+TidewellAudioProcessor::~TidewellAudioProcessor()
+{
+    processorAlive->exchange (false);
+
+    {
+        // Makes a worker blocked on the network return instead of waiting for its timeout.
+        const std::scoped_lock lock (updateCheckMutex);
+
+        if (activeUpdateRequest != nullptr)
+            activeUpdateRequest->cancel();
+    }
+
+    if (updateCheckThread.joinable())
+        updateCheckThread.join();
+}
+
+void TidewellAudioProcessor::startUpdateCheck()
+{
+    auto wasStarted = false;
+
+    if (! updateCheckStarted.compare_exchange_strong (wasStarted, true))
+        return;
+
+    updateCheckThread = std::thread ([this] { tidewell::runUpdateCheck (*this); });
+}
 
 const juce::String TidewellAudioProcessor::getName() const { return tidewell::productName; }
 
@@ -44,37 +76,35 @@ int TidewellAudioProcessor::latencyForSampleRate (double sampleRate) noexcept
 
 void TidewellAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
-    latencySamples = latencyForSampleRate (sampleRate);
-    setLatencySamples (latencySamples);
+    int carrierBytes = 0;
+    const auto* carrier = BinaryData::getNamedResource ("carrier_wav", carrierBytes);
 
-    passThroughDelay.prepare ({ sampleRate, static_cast<juce::uint32> (juce::jmax (1, samplesPerBlock)), 2 });
-    passThroughDelay.setMaximumDelayInSamples (juce::jmax (48000, latencySamples));
-    passThroughDelay.reset();
-    passThroughDelay.setDelay (static_cast<float> (latencySamples));
-    isPrepared = true;
+    engine.prepare (sampleRate, samplesPerBlock, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
+    setLatencySamples (engine.getLatencySamples());
 }
 
 void TidewellAudioProcessor::releaseResources() {}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    juce::ScopedNoDenormals noDenormals;
+    tidewell::HostPosition position;
 
-    if (! isPrepared)
-        return;
-
-    const auto channels = juce::jmin (2, buffer.getNumChannels());
-
-    for (int channel = 0; channel < channels; ++channel)
+    if (auto* host = getPlayHead())
     {
-        auto* samples = buffer.getWritePointer (channel);
-
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (const auto info = host->getPosition())
         {
-            passThroughDelay.pushSample (channel, samples[i]);
-            samples[i] = passThroughDelay.popSample (channel);
+            if (const auto quarterNotes = info->getPpqPosition())
+            {
+                position.hasQuarterNotes = true;
+                position.quarterNotes = *quarterNotes;
+
+                if (const auto bpm = info->getBpm())
+                    position.quarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
+            }
         }
     }
+
+    engine.process (buffer, parameterReferences.load(), position);
 }
 
 double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }

@@ -3,12 +3,26 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "engine/LevelingEngine.h"
+#include "plugin/ParameterReferences.h"
+#include "preferences/UpdateCheck.h"
+#include "preferences/VersionFileRequest.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 /** The plug-in instance: a stereo-in, stereo-out VST3 effect that rides the level of its
     input toward a target. Owns the parameter tree, the leveling engine and the update check. */
 class TidewellAudioProcessor final : public juce::AudioProcessor
 {
 public:
     TidewellAudioProcessor();
+
+    /** Checks for updates against the given version file instead of the maker's site (tests). */
+    explicit TidewellAudioProcessor (const juce::URL& versionFileLocation);
+
     ~TidewellAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -43,15 +57,35 @@ public:
     static constexpr double referenceSampleRate = 48000.0;
     static int latencyForSampleRate (double sampleRate) noexcept;
 
+    /** Starts the background update check; only the first call per processor does anything.
+        Called by the editor when it opens. */
+    void startUpdateCheck();
+
+    /** Raised by the update check when a newer release exists; polled by the editor. */
+    std::atomic<bool> updateAvailableFlag { false };
+
     juce::AudioProcessorValueTreeState parameters;
 
+    /** The levels, gains and flags the engine publishes for the editor (read without locks). */
+    const tidewell::DisplayFeed& getDisplayFeed() const noexcept { return engine.getDisplayFeed(); }
+
 private:
+    friend void tidewell::runUpdateCheck (TidewellAudioProcessor&);
+
     void restoreParameters (juce::ValueTree state);
 
-    // Until the leveling engine lands the audio passes through delayed by the latency.
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> passThroughDelay { 48000 };
-    int latencySamples = referenceLatencySamples;
-    bool isPrepared = false;
+    // The update check's worker and what it shares with the destructor, which cancels the
+    // request in flight and joins the worker before anything else goes.
+    const juce::URL versionFileUrl;
+    std::thread updateCheckThread;
+    std::atomic<bool> updateCheckStarted { false };
+    std::shared_ptr<std::atomic<bool>> processorAlive = std::make_shared<std::atomic<bool>> (true);
+    std::mutex updateCheckMutex;
+    tidewell::VersionFileRequest* activeUpdateRequest = nullptr; // guarded by updateCheckMutex
+
+    // The leveling engine and the parameter values it reads once per block.
+    tidewell::ParameterReferences parameterReferences { parameters };
+    tidewell::LevelingEngine engine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessor)
 };

@@ -1,0 +1,182 @@
+#include "engine/DetectionWindows.h"
+
+#include "engine/ParameterSnapshot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tidewell
+{
+namespace
+{
+constexpr float shortestWindowSamples = 32.0f;
+constexpr float longestWindowInBlocks = 10.0f;
+constexpr float peakKeptOnRestart = 0.05f;
+constexpr float tiny = 1.0e-6f;
+constexpr float transientsOnlyEmphasis = 0.999999f;
+constexpr float heldWhileTransientEmphasis = 0.25f;
+constexpr float kneeGatesReleaseEmphasis = 0.9f;
+} // namespace
+
+int DetectionWindows::subdivisionsFor (float threshRes) noexcept
+{
+    const auto wanted = 8.0f * threshRes;
+    int best = 1;
+
+    for (const int candidate : { 2, 4, 8 })
+        if (std::abs (static_cast<float> (candidate) - wanted) < std::abs (static_cast<float> (best) - wanted))
+            best = candidate;
+
+    return best;
+}
+
+float DetectionWindows::windowLengthSamples (float threshRes, int blockSamples) noexcept
+{
+    const auto longest = longestWindowInBlocks * static_cast<float> (blockSamples);
+    return (1.0f - threshRes) * (longest - shortestWindowSamples) + shortestWindowSamples;
+}
+
+void DetectionWindows::process (int channelIndex,
+                                const float* detector,
+                                const float* reference,
+                                int numSamples,
+                                double beatPosition,
+                                float threshRes,
+                                const ParameterSnapshot& snapshot,
+                                bool transientActive) noexcept
+{
+    auto& window = channels[static_cast<std::size_t> (channelIndex)];
+
+    if (snapshot.useBpm)
+        subdivisionsPerBeat = subdivisionsFor (threshRes);
+
+    const auto lengthSamples = windowLengthSamples (threshRes, numSamples);
+    const auto emphasis = snapshot.transientEmphasis;
+    const auto kneeOn = snapshot.softKneeValue > tiny;
+    const auto transientTrigger = emphasis > tiny && transientActive;
+    const auto boundaryCanTrigger = emphasis < transientsOnlyEmphasis || kneeOn;
+    // The beat position is the block start's, so a new subdivision shows on the first sample.
+    const auto subdivision = std::floor (static_cast<double> (subdivisionsPerBeat) * beatPosition);
+    bool restartedThisBlock = false;
+    int i = 0;
+
+    while (i < numSamples)
+    {
+        // One sample of the full rules.
+        if (window.counterSamples < std::numeric_limits<int>::max())
+            ++window.counterSamples;
+
+        bool boundary = false;
+
+        if (snapshot.useBpm)
+        {
+            boundary = subdivision != window.lastSubdivision;
+
+            if (boundary)
+                window.lastSubdivision = subdivision;
+        }
+        else
+        {
+            boundary = static_cast<float> (window.counterSamples) > lengthSamples;
+        }
+
+        const auto boundaryTrigger = emphasis < transientsOnlyEmphasis ? boundary : (boundary && kneeOn);
+
+        if ((boundaryTrigger || transientTrigger) && ! window.held)
+        {
+            window.held = true;
+            window.peakDetector *= peakKeptOnRestart;
+            window.peakReference *= peakKeptOnRestart;
+            window.counterSamples = 0;
+            window.sumAbs = 0.0f;
+            restartedThisBlock = true;
+        }
+        else
+        {
+            const auto release = emphasis > kneeGatesReleaseEmphasis ? ! (boundary && kneeOn) : ! boundary;
+
+            if (release && (emphasis <= heldWhileTransientEmphasis || ! transientActive))
+                window.held = false;
+        }
+
+        accumulate (window, detector + i, reference + i, 1);
+        ++i;
+
+        // Released and without a transient, nothing changes until the next boundary: take the
+        // samples up to it in one go.
+        if (! window.held && ! transientTrigger)
+        {
+            auto quiet = numSamples - i;
+
+            if (! snapshot.useBpm && boundaryCanTrigger)
+            {
+                const auto lastQuietCount = static_cast<long long> (std::floor (lengthSamples));
+                quiet = static_cast<int> (std::clamp (lastQuietCount - window.counterSamples, 0LL, static_cast<long long> (quiet)));
+            }
+
+            accumulate (window, detector + i, reference + i, quiet);
+            window.counterSamples = static_cast<int> (std::min (static_cast<long long> (window.counterSamples) + quiet,
+                                                                static_cast<long long> (std::numeric_limits<int>::max())));
+            i += quiet;
+        }
+    }
+
+    if (restartedThisBlock)
+    {
+        const auto mean = window.sumAbs / static_cast<float> (numSamples);
+
+        if (std::abs (mean) > std::abs (window.level))
+        {
+            window.level = mean;
+        }
+        else
+        {
+            const auto w = snapshot.releaseCoeff * 0.48f + 0.5f;
+            window.level = mean * (1.0f - w) + w * window.level;
+        }
+    }
+}
+
+void DetectionWindows::accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept
+{
+    // Eight lanes each, so that the loop vectorises; "a > peak ? a : peak" never keeps a NaN.
+    constexpr int lanes = 8;
+    std::array<float, lanes> peakA, peakB, sums {};
+    peakA.fill (window.peakDetector);
+    peakB.fill (window.peakReference);
+    int i = 0;
+
+    for (; i + lanes <= numSamples; i += lanes)
+    {
+        for (int j = 0; j < lanes; ++j)
+        {
+            const auto a = std::abs (detector[i + j]);
+            const auto b = std::abs (reference[i + j]);
+            peakA[static_cast<std::size_t> (j)] = a > peakA[static_cast<std::size_t> (j)] ? a : peakA[static_cast<std::size_t> (j)];
+            peakB[static_cast<std::size_t> (j)] = b > peakB[static_cast<std::size_t> (j)] ? b : peakB[static_cast<std::size_t> (j)];
+            sums[static_cast<std::size_t> (j)] += a;
+        }
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto a = std::abs (detector[i]);
+        const auto b = std::abs (reference[i]);
+        peakA[0] = a > peakA[0] ? a : peakA[0];
+        peakB[0] = b > peakB[0] ? b : peakB[0];
+        sums[0] += a;
+    }
+
+    auto sum = 0.0f;
+
+    for (std::size_t j = 0; j < lanes; ++j)
+    {
+        window.peakDetector = peakA[j] > window.peakDetector ? peakA[j] : window.peakDetector;
+        window.peakReference = peakB[j] > window.peakReference ? peakB[j] : window.peakReference;
+        sum += sums[j];
+    }
+
+    window.sumAbs += sum;
+}
+} // namespace tidewell

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace tidewell
+{
+struct ParameterSnapshot;
+
+/** Holds, per channel, the detector and reference peaks since the current detection window
+    began. A window restarts at the host's beat subdivisions (or after a set number of samples
+    without tempo) and at transients; a restart keeps 5 % of the old peaks. */
+class DetectionWindows
+{
+public:
+    struct Channel
+    {
+        int counterSamples = 0; // samples since the window began
+        bool held = false; // restarted; no new restart until released
+        double lastSubdivision = 0.0;
+        float peakDetector = 0.0f;
+        float peakReference = 0.0f;
+        float sumAbs = 0.0f;
+        float level = 0.5f; // smoothed mean detector level per window
+    };
+
+    /** The member of {1, 2, 4, 8} nearest to 8 * threshRes, ties to the smaller. */
+    static int subdivisionsFor (float threshRes) noexcept;
+    /** Window length without tempo: 32 samples at threshRes 1 up to 10 blocks at 0. */
+    static float windowLengthSamples (float threshRes, int blockSamples) noexcept;
+
+    void process (int channel,
+                  const float* detector,
+                  const float* reference,
+                  int numSamples,
+                  double beatPosition,
+                  float threshRes,
+                  const ParameterSnapshot& snapshot,
+                  bool transientActive) noexcept;
+
+    const Channel& get (int channel) const noexcept { return channels[static_cast<std::size_t> (channel)]; }
+    int getSubdivisionsPerBeat() const noexcept { return subdivisionsPerBeat; }
+
+private:
+    /** Peaks and the sum of |detector| over a stretch of samples. */
+    static void accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept;
+
+    std::array<Channel, 2> channels {};
+    int subdivisionsPerBeat = 2;
+};
+} // namespace tidewell

@@ -1,0 +1,74 @@
+#include "engine/EnvelopeLag.h"
+
+#include <algorithm>
+
+namespace tidewell
+{
+void EnvelopeLag::prepare (int maximumLengthSamples)
+{
+    capacity = std::max (maximumLengthSamples, initialLengthSamples);
+    storage.assign (static_cast<std::size_t> (numChannels) * static_cast<std::size_t> (capacity), 1.0f);
+    heads.fill (0);
+    length = initialLengthSamples;
+}
+
+void EnvelopeLag::setLength (int lengthSamples) noexcept
+{
+    const auto newLength = std::clamp (lengthSamples, 1, capacity);
+
+    for (int channel = 0; channel < numChannels && newLength > length; ++channel)
+    {
+        auto* ring = storage.data() + static_cast<std::size_t> (channel) * static_cast<std::size_t> (capacity);
+
+        for (int j = length; j < newLength; ++j)
+            ring[(heads[static_cast<std::size_t> (channel)] + j) % capacity] = 1.0f;
+    }
+
+    length = newLength;
+}
+
+void EnvelopeLag::pushBlock (int channel, float gain, float* out, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    auto& head = heads[static_cast<std::size_t> (channel)];
+    auto* ring = storage.data() + static_cast<std::size_t> (channel) * static_cast<std::size_t> (capacity);
+
+    if (length < 2)
+    {
+        ring[head] = gain;
+        std::fill (out, out + numSamples, gain);
+        return;
+    }
+
+    // Sample i reads the entry behind the head, which is still the old content for the first
+    // L - 1 samples and this block's gain from then on.
+    const auto fromRegister = std::min (numSamples, length - 1);
+    const auto start = head + 1 == capacity ? 0 : head + 1;
+    const auto firstPart = std::min (fromRegister, capacity - start);
+    std::copy (ring + start, ring + start + firstPart, out);
+    std::copy (ring, ring + (fromRegister - firstPart), out + firstPart);
+    std::fill (out + fromRegister, out + numSamples, gain);
+
+    // The block's writes fill the positions after the newest entry (all of the ring at most).
+    const auto writes = std::min (numSamples, capacity);
+    const auto writeStart = static_cast<int> ((static_cast<long long> (head) + length + numSamples - writes) % capacity);
+    const auto firstWrite = std::min (writes, capacity - writeStart);
+    std::fill (ring + writeStart, ring + writeStart + firstWrite, gain);
+    std::fill (ring, ring + (writes - firstWrite), gain);
+
+    head = static_cast<int> ((static_cast<long long> (head) + numSamples) % capacity);
+}
+
+void EnvelopeLag::store (int channel, float gain) noexcept
+{
+    storage[static_cast<std::size_t> (channel) * static_cast<std::size_t> (capacity) + static_cast<std::size_t> (heads[static_cast<std::size_t> (channel)])] = gain;
+}
+
+float EnvelopeLag::entry (int channel, int j) const noexcept
+{
+    const auto head = heads[static_cast<std::size_t> (channel)];
+    return storage[static_cast<std::size_t> (channel) * static_cast<std::size_t> (capacity) + static_cast<std::size_t> ((head + j) % capacity)];
+}
+} // namespace tidewell

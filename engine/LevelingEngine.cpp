@@ -1,0 +1,159 @@
+#include "engine/LevelingEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tidewell
+{
+namespace
+{
+constexpr double fallbackSampleRateHz = 48000.0;
+constexpr float onsetSpacingMs = 20.0f;
+
+/** Non-finite input would stay stuck in filters, peaks and gains: it is taken as silence. */
+void replaceNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        samples[i] = samples[i] - samples[i] == 0.0f ? samples[i] : 0.0f;
+}
+} // namespace
+
+LevelingEngine::LevelingEngine() = default;
+
+void LevelingEngine::prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes)
+{
+    sampleRate = sampleRateHz > 0.0 && std::isfinite (sampleRateHz) ? sampleRateHz : fallbackSampleRateHz;
+    preparedBlockSize = std::max (1, maximumBlockSamples);
+
+    for (auto* buffer : { &dryBuffer, &detectorBuffer, &wetBuffer, &deltaBuffer, &referenceBuffer })
+        buffer->setSize (numChannels, preparedBlockSize, false, true, true);
+
+    detectorChain.prepare (sampleRate, preparedBlockSize, impulseResponseWav, impulseResponseBytes);
+    routing.prepare (sampleRate, preparedBlockSize);
+    gainApplication.prepare (routing.getLatencySamples(), preparedBlockSize);
+    transientFeed.prepare();
+
+    const auto sampleRateInt = static_cast<int> (sampleRate);
+    transientDetector = TransientDetector (sampleRateInt, transientFrameSamples, transientHopSamples);
+    transientDetector.k = transientSensitivity;
+    transientDetector.minOnsetSpacing = static_cast<int> (static_cast<float> (sampleRateInt) * onsetSpacingMs / 1000.0f);
+
+    prepared = true;
+}
+
+void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept
+{
+    const auto numSamples = buffer.getNumSamples();
+
+    if (! prepared || buffer.getNumChannels() < numChannels || numSamples <= 0)
+        return;
+
+    const juce::ScopedNoDenormals noDenormals;
+    float* const io[] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+
+    for (auto* channel : io)
+        replaceNonFinite (channel, numSamples);
+
+    const auto hasPosition = position.hasQuarterNotes && std::isfinite (position.quarterNotes);
+    const auto quarterNotesPerSample = std::isfinite (position.quarterNotesPerSample) ? position.quarterNotesPerSample : 0.0;
+
+    // Everything is prepared for preparedBlockSize: a longer host block runs as several engine
+    // blocks, each at its own place in the timeline.
+    for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+    {
+        float* const part[] = { io[0] + offset, io[1] + offset };
+        const auto beatPosition = hasPosition ? position.quarterNotes + offset * quarterNotesPerSample : noBeatPosition;
+        processBlock (part, std::min (preparedBlockSize, numSamples - offset), parameters, beatPosition);
+    }
+}
+
+void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, double beatPosition) noexcept
+{
+    using Vectors = juce::FloatVectorOperations;
+
+    // "input" reaches the audio one block late: the gain comes from the previous snapshot.
+    const auto inputGain = mapping::decibelKnobGain (snapshot.inputValue);
+
+    float* const detector[] = { detectorBuffer.getWritePointer (0), detectorBuffer.getWritePointer (1) };
+    float* const reference[] = { referenceBuffer.getWritePointer (0), referenceBuffer.getWritePointer (1) };
+    float* const dry[] = { dryBuffer.getWritePointer (0), dryBuffer.getWritePointer (1) };
+    float* const delta[] = { deltaBuffer.getWritePointer (0), deltaBuffer.getWritePointer (1) };
+    float* const wet[] = { wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1) };
+
+    routing.process (io, detector, reference, n);
+
+    // Bypassed, the input leaves delayed by the latency, so the host's alignment holds.
+    bypassed = parameters.bypass;
+
+    if (bypassed)
+        return;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        Vectors::copy (delta[ch], io[ch], n);
+
+    displayFeed.inputRms.store (OutputStage::pooledRms (io, n));
+    silenceGate.measure (io, numChannels, n);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        Vectors::multiply (io[ch], inputGain, n);
+        Vectors::multiply (reference[ch], inputGain, n);
+        Vectors::copy (dry[ch], io[ch], n);
+    }
+
+    snapshot.refresh (parameters);
+    transientDetector.multiplier = snapshot.transientMultiplier;
+    routing.updateDelays (snapshot.lagAmount, snapshot.envelopeLagAmount);
+    detectorChain.updateCoefficients (snapshot.lowPassValue, snapshot.highPassValue);
+
+    const auto blockLength = static_cast<std::size_t> (n);
+    detectorChain.process ({ detector, numChannels, blockLength }, { reference, numChannels, blockLength }, snapshot.targetFactor);
+
+    // The windows see the transient flag of the previous block's analysis.
+    const auto transientBefore = transientDetector.transientActive;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        windows.process (ch, detector[ch], reference[ch], n, beatPosition, parameters.threshRes, snapshot, transientBefore);
+        Vectors::negate (delta[ch], delta[ch], n);
+    }
+
+    transientFeed.process (reference[0], reference[1], n, transientDetector);
+    displayFeed.transientFlux.store (transientDetector.flux, DisplayFeed::relaxed);
+    displayFeed.transientThreshold.store (transientDetector.adaptiveThreshold, DisplayFeed::relaxed);
+    displayFeed.transientActive.store (transientDetector.transientActive, DisplayFeed::relaxed);
+
+    gainApplication.beginBlock (snapshot, beatPosition, parameters.swellStartPoint);
+    auto lastGain = 1.0f;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto& window = windows.get (ch);
+        gainComputer.computeGain (ch, window.peakDetector, window.peakReference, window.level, snapshot, auditionLatched, transientDetector.transientActive);
+        lastGain = gainApplication.process (ch, gainComputer.get (ch).gainState, dry[ch], wet[ch], n);
+    }
+
+    // The linked gains are where the next block's gain computer starts from.
+    gainComputer.linkChannels (snapshot.stereoLinkAmount);
+
+    displayFeed.appliedGain.store (lastGain, DisplayFeed::relaxed);
+    publishGainValues();
+
+    const OutputSources sources { wet, dry, delta, reference, detector };
+
+    if (OutputStage::process (io, n, sources, snapshot, silenceGate, displayFeed))
+        auditionLatched = snapshot.auditionListen;
+}
+
+void LevelingEngine::publishGainValues() noexcept
+{
+    displayFeed.effectiveThreshold.store (gainComputer.getEffectiveThreshold(), DisplayFeed::relaxed);
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const auto index = static_cast<std::size_t> (ch);
+        displayFeed.levelDifference[index].store (gainComputer.getLevelDifference (ch), DisplayFeed::relaxed);
+        displayFeed.attackActive[index].store (gainComputer.get (ch).attackActive, DisplayFeed::relaxed);
+    }
+}
+} // namespace tidewell

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/DetectionWindows.h"
+#include "engine/DetectorChain.h"
+#include "engine/DisplayFeed.h"
+#include "engine/EngineParameters.h"
+#include "engine/GainApplication.h"
+#include "engine/GainComputer.h"
+#include "engine/OutputStage.h"
+#include "engine/ParameterSnapshot.h"
+#include "engine/SignalRouting.h"
+#include "engine/TransientDetector.h"
+#include "engine/TransientFeed.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace tidewell
+{
+/** The leveling engine: owns every stage and runs a block through them in signal order.
+    prepare allocates everything; process allocates nothing, takes no lock and accepts any
+    block length (longer blocks run as consecutive engine blocks of the prepared length). */
+class LevelingEngine
+{
+public:
+    static constexpr int numChannels = 2;
+
+    LevelingEngine();
+
+    /** impulseResponseWav: the carrier as WAV bytes; null or 0 bytes leaves it out. */
+    void prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes);
+
+    bool isPrepared() const noexcept { return prepared; }
+    int getLatencySamples() const noexcept { return routing.getLatencySamples(); }
+    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
+        the audio passes through untouched. */
+    void process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept;
+
+    const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }
+
+    // Stage state, for tests and diagnostics.
+    const ParameterSnapshot& getSnapshot() const noexcept { return snapshot; }
+    const SignalRouting& getRouting() const noexcept { return routing; }
+    const DetectionWindows& getWindows() const noexcept { return windows; }
+    const GainComputer& getGainComputer() const noexcept { return gainComputer; }
+    const GainApplication& getGainApplication() const noexcept { return gainApplication; }
+    const TransientDetector& getTransientDetector() const noexcept { return transientDetector; }
+    const TransientFeed& getTransientFeed() const noexcept { return transientFeed; }
+    int getImpulseResponseLength() const { return detectorChain.getImpulseResponseLength(); }
+    bool isBypassed() const noexcept { return bypassed; }
+
+private:
+    /** Beat position used when the host gives none. */
+    static constexpr double noBeatPosition = 999.0;
+    static constexpr int transientFrameSamples = 1024;
+    static constexpr int transientHopSamples = 256;
+    static constexpr float transientSensitivity = 2.4f; // standard deviations
+
+    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, double beatPosition) noexcept;
+    void publishGainValues() noexcept;
+
+    ParameterSnapshot snapshot;
+    SignalRouting routing;
+    DetectorChain detectorChain;
+    DetectionWindows windows;
+    TransientFeed transientFeed;
+    TransientDetector transientDetector { 0, transientFrameSamples, transientHopSamples };
+    GainComputer gainComputer;
+    GainApplication gainApplication;
+    SilenceGate silenceGate;
+    DisplayFeed displayFeed;
+
+    juce::AudioBuffer<float> dryBuffer, detectorBuffer, wetBuffer, deltaBuffer, referenceBuffer;
+
+    double sampleRate = 48000.0;
+    int preparedBlockSize = 1024;
+    bool prepared = false;
+    bool bypassed = false;
+    bool auditionLatched = true;
+};
+} // namespace tidewell

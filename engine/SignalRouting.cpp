@@ -1,0 +1,63 @@
+#include "engine/SignalRouting.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tidewell
+{
+int SignalRouting::latencySamplesFor (double sampleRateHz) noexcept
+{
+    return static_cast<int> (sampleRateHz * referenceLatencySamples / referenceSampleRateHz);
+}
+
+int SignalRouting::detectorDelayFor (float lagAmount, int latency) noexcept
+{
+    const auto twiceLatency = static_cast<float> (2 * latency);
+
+    if (lagAmount < 0.5f)
+        return static_cast<int> (std::floor (lagAmount * twiceLatency));
+
+    return static_cast<int> (std::floor ((lagAmount - 0.5f) * static_cast<float> (latency) * 2.0f));
+}
+
+void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples)
+{
+    constexpr int numChannels = 2;
+    latencySamples = latencySamplesFor (sampleRateHz);
+
+    // The audible path is delayed by the reported latency from the first block on, bypassed or not.
+    audioDelay.prepare (numChannels, std::max (longestDelaySamples, latencySamples), maximumBlockSamples);
+    audioDelay.setDelay (latencySamples);
+    appliedAudioDelay = latencySamples;
+
+    detectorDelay.prepare (numChannels, 3 * latencySamples, maximumBlockSamples);
+    referenceDelay.prepare (numChannels, std::max (longestDelaySamples, latencySamples), maximumBlockSamples);
+    detectorDelaySamples = -1;
+}
+
+void SignalRouting::process (float* const* audio, float* const* detector, float* const* reference, int numSamples) noexcept
+{
+    detectorDelay.process (audio, detector, numSamples);
+    referenceDelay.process (audio, reference, numSamples);
+    audioDelay.process (audio, audio, numSamples);
+}
+
+void SignalRouting::updateDelays (float lagAmount, float envelopeLagAmount) noexcept
+{
+    if (appliedAudioDelay != latencySamples)
+    {
+        appliedAudioDelay = latencySamples;
+        audioDelay.setDelay (latencySamples);
+    }
+
+    const auto d = detectorDelayFor (lagAmount, latencySamples);
+
+    if (d != detectorDelaySamples || envelopeLagSeen != envelopeLagAmount)
+    {
+        detectorDelaySamples = d;
+        detectorDelay.setDelay (d);
+        referenceDelay.setDelay (d);
+        envelopeLagSeen = envelopeLagAmount;
+    }
+}
+} // namespace tidewell

@@ -1,0 +1,105 @@
+#include "EngineTestSupport.h"
+
+#include "engine/DetectionWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace tidewell;
+
+namespace
+{
+ParameterSnapshot windowSnapshot (bool useBpm, float transEmph, float softKnee)
+{
+    auto p = test::neutralSnapshot();
+    p.useBpm = useBpm;
+    p.transientEmphasis = transEmph;
+    p.softKneeValue = softKnee;
+    return p;
+}
+} // namespace
+
+TEST (DetectionWindows, SubdivisionIsNearestPowerOfTwoTiesToSmaller)
+{
+    const std::pair<float, int> cases[] = { { 0.5f, 4 }, { 0.2f, 2 }, { 0.75f, 4 }, { 0.0f, 1 }, { 1.0f, 8 },
+                                            { 0.1875f, 1 }, { 0.375f, 2 }, { 0.9f, 8 } };
+
+    for (const auto& [threshRes, expected] : cases)
+        EXPECT_EQ (DetectionWindows::subdivisionsFor (threshRes), expected) << threshRes;
+
+    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (1.0f, 512), 32.0f);
+    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.0f, 512), 5120.0f);
+    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.5f, 100), 516.0f);
+}
+
+/** Without tempo a window restarts once its counter passes W: every W + 1 samples. */
+TEST (DetectionWindows, RestartsEveryWindowLengthWithoutTempo)
+{
+    struct Case { float threshRes; long firstRestart; long period; };
+    const Case cases[] = { { 1.0f, 32, 33 }, { 0.0f, 5120, 5121 } };
+    constexpr int blockSamples = 512;
+    const std::vector<float> silence (blockSamples, 0.0f);
+
+    for (const auto& c : cases)
+    {
+        DetectionWindows windows;
+        const auto p = windowSnapshot (false, 0.0f, 0.0f);
+
+        for (long block = 0; block < 40; ++block)
+        {
+            windows.process (0, silence.data(), silence.data(), blockSamples, 999.0, c.threshRes, p, false);
+
+            const auto last = block * blockSamples + blockSamples - 1;
+            const auto expected = last < c.firstRestart ? last + 1 : (last - c.firstRestart) % c.period;
+            ASSERT_EQ (windows.get (0).counterSamples, expected) << "threshRes " << c.threshRes << ", block " << block;
+        }
+    }
+}
+
+/** "transEmph" 1 with the knee off: only transients restart, once per transient. */
+TEST (DetectionWindows, OnlyTransientsRestartAtFullEmphasisWithKneeOff)
+{
+    DetectionWindows windows;
+    const auto p = windowSnapshot (false, 1.0f, 0.0f);
+    const std::vector<float> silence (100, 0.0f);
+    const std::pair<bool, int> blocks[] = { { false, 100 }, { false, 200 }, { true, 99 }, { true, 199 }, { false, 299 }, { true, 99 } };
+
+    for (const auto& [transient, expectedCounter] : blocks)
+    {
+        windows.process (0, silence.data(), silence.data(), 100, 999.0, 1.0f, p, transient);
+        EXPECT_EQ (windows.get (0).counterSamples, expectedCounter);
+    }
+}
+
+/** With tempo, a new subdivision restarts on the block's first sample; a restart keeps 5 %
+    of the peaks; the window level follows the mean detector level of restarted blocks. */
+TEST (DetectionWindows, TempoRestartsDecayPeaksAndUpdateLevel)
+{
+    DetectionWindows windows;
+    auto p = windowSnapshot (true, 0.0f, 0.0f);
+    p.releaseCoeff = 0.5f;
+
+    std::vector<float> loud (100, 0.8f), quiet (100, 0.2f), reference (100, -0.5f), silence (100, 0.0f);
+
+    windows.process (0, loud.data(), reference.data(), 100, 0.1, 0.5f, p, false); // subdivision 0: no restart
+    EXPECT_EQ (windows.get (0).counterSamples, 100);
+    EXPECT_FLOAT_EQ (windows.get (0).peakDetector, 0.8f);
+    EXPECT_FLOAT_EQ (windows.get (0).level, 0.5f);
+
+    windows.process (0, silence.data(), silence.data(), 100, 0.3, 0.5f, p, false); // subdivision 1
+    EXPECT_EQ (windows.get (0).counterSamples, 99);
+    EXPECT_FLOAT_EQ (windows.get (0).peakDetector, 0.04f);
+    EXPECT_FLOAT_EQ (windows.get (0).peakReference, 0.025f);
+
+    windows.process (0, loud.data(), reference.data(), 100, 0.6, 0.5f, p, false); // subdivision 2: mean 0.8 rises at once
+    EXPECT_FLOAT_EQ (windows.get (0).level, 0.8f);
+
+    windows.process (0, quiet.data(), reference.data(), 100, 0.6, 0.5f, p, false); // same subdivision
+    EXPECT_FLOAT_EQ (windows.get (0).level, 0.8f);
+    EXPECT_EQ (windows.get (0).counterSamples, 199);
+
+    windows.process (0, quiet.data(), reference.data(), 100, 999.0, 0.5f, p, false); // falls with w = 0.74
+    EXPECT_NEAR (windows.get (0).level, 0.2f * 0.26f + 0.74f * 0.8f, 1.0e-6f);
+
+    windows.process (0, quiet.data(), reference.data(), 100, 999.0, 0.5f, p, false); // no position: no new restart
+    EXPECT_EQ (windows.get (0).counterSamples, 199);
+}

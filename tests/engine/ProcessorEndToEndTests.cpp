@@ -1,0 +1,290 @@
+#include "EngineTestSupport.h"
+
+#include "plugin/ParameterIDs.h"
+#include "plugin/TidewellAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+
+namespace
+{
+void setParameter (TidewellAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (value);
+}
+
+/** Prepares as a host does: the rate and block size first, then prepareToPlay. */
+void prepare (TidewellAudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
+/** A host transport playing at a steady tempo from the start. */
+struct SteadyTransport final : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (quarterNotes);
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double quarterNotes = 0.0;
+    double bpm = 120.0;
+};
+
+/** Runs a stereo signal through the processor in blocks whose lengths cycle through the
+    list, moving the transport (if any) on after each block. */
+juce::AudioBuffer<float> run (TidewellAudioProcessor& processor,
+                              const juce::AudioBuffer<float>& input,
+                              const std::vector<int>& blockLengths,
+                              SteadyTransport* transport = nullptr)
+{
+    juce::AudioBuffer<float> output (input);
+    juce::MidiBuffer midi;
+    int start = 0;
+    processor.setPlayHead (transport);
+
+    for (size_t k = 0; start < output.getNumSamples(); ++k)
+    {
+        const auto length = std::min (blockLengths[k % blockLengths.size()], output.getNumSamples() - start);
+        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
+        processor.processBlock (block, midi);
+        start += length;
+
+        if (transport != nullptr)
+            transport->quarterNotes += length * transport->bpm / (60.0 * processor.getSampleRate());
+    }
+
+    return output;
+}
+
+juce::AudioBuffer<float> noise (int numSamples, float amplitude, unsigned seed)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    std::mt19937 random (seed);
+    std::uniform_real_distribution<float> uniform (-amplitude, amplitude);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            buffer.setSample (ch, i, uniform (random));
+
+    return buffer;
+}
+
+/** Drum-like bursts every 125 ms, alternating every two seconds between full scale and 18 dB softer. */
+juce::AudioBuffer<float> loudAndQuietPassages (double sampleRate, int seconds)
+{
+    auto buffer = noise (static_cast<int> (sampleRate) * seconds, 1.0f, 5);
+    const auto burstSamples = static_cast<int> (sampleRate * 0.125);
+    const auto passageSamples = static_cast<int> (sampleRate * 2.0);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        const auto loud = (i / passageSamples) % 2 == 0;
+        const auto envelope = std::exp (-static_cast<float> (i % burstSamples) / static_cast<float> (sampleRate * 0.03));
+        const auto gain = (loud ? 1.0f : 0.125f) * envelope;
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.setSample (ch, i, buffer.getSample (ch, i) * gain);
+    }
+
+    return buffer;
+}
+
+/** Mean short-term level (RMS over 100 ms, in dB) of the loud and the quiet passages, leaving
+    out the first passage and the first half second of each. */
+std::pair<float, float> passageLevels (const juce::AudioBuffer<float>& buffer, double sampleRate, int offsetSamples)
+{
+    const auto window = static_cast<int> (sampleRate * 0.1);
+    const auto passageSamples = static_cast<int> (sampleRate * 2.0);
+    double loudSum = 0.0, quietSum = 0.0;
+    int loudCount = 0, quietCount = 0;
+
+    for (int start = passageSamples; start + window <= buffer.getNumSamples() - offsetSamples; start += window)
+    {
+        if (start % passageSamples < passageSamples / 4)
+            continue;
+
+        const auto level = tidewell::test::decibels (buffer.getRMSLevel (0, start + offsetSamples, window));
+        const auto loud = (start / passageSamples) % 2 == 0;
+        (loud ? loudSum : quietSum) += static_cast<double> (level);
+        ++(loud ? loudCount : quietCount);
+    }
+
+    return { static_cast<float> (loudSum / loudCount), static_cast<float> (quietSum / quietCount) };
+}
+} // namespace
+
+TEST (ProcessorEndToEnd, AudioPassesUntouchedBeforePrepare)
+{
+    TidewellAudioProcessor processor;
+    const auto input = noise (512, 0.5f, 1);
+    const auto output = run (processor, input, { 512 });
+
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ (output.getSample (1, i), input.getSample (1, i));
+}
+
+TEST (ProcessorEndToEnd, BypassedImpulseArrivesAtTheLatency)
+{
+    const std::pair<double, int> rates[] = { { 44100.0, 433 }, { 48000.0, 472 }, { 96000.0, 944 } };
+
+    for (const auto& [rate, latency] : rates)
+    {
+        TidewellAudioProcessor processor;
+        prepare (processor, rate, 512);
+        setParameter (processor, tidewell::ParamIDs::bypassToggle, 1.0f);
+        EXPECT_EQ (processor.getLatencySamples(), latency);
+
+        juce::AudioBuffer<float> input (2, 3 * 512);
+        input.clear();
+        input.setSample (0, 0, 1.0f);
+        input.setSample (1, 0, -0.5f);
+        const auto output = run (processor, input, { 512, 100, 256 });
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            ASSERT_EQ (output.getSample (0, i), i == latency ? 1.0f : 0.0f) << rate << " Hz, sample " << i;
+            ASSERT_EQ (output.getSample (1, i), i == latency ? -0.5f : 0.0f);
+        }
+    }
+}
+
+TEST (ProcessorEndToEnd, DefaultSettingsNarrowTheLevelSpread)
+{
+    constexpr double rate = 48000.0;
+    TidewellAudioProcessor processor;
+    prepare (processor, rate, 512);
+    SteadyTransport transport; // detection windows follow the beat
+
+    const auto input = loudAndQuietPassages (rate, 16);
+    const auto output = run (processor, input, { 512 }, &transport);
+
+    const auto [inLoud, inQuiet] = passageLevels (input, rate, 0);
+    const auto [outLoud, outQuiet] = passageLevels (output, rate, processor.getLatencySamples());
+    std::cout << "level spread in " << inLoud - inQuiet << " dB, out " << outLoud - outQuiet << " dB (loud "
+              << inLoud << " -> " << outLoud << ", quiet " << inQuiet << " -> " << outQuiet << ")\n";
+
+    EXPECT_LT (outLoud - outQuiet, inLoud - inQuiet - 1.0f);
+    EXPECT_GT (processor.getDisplayFeed().inputRms.load(), 0.0f);
+}
+
+/** A host that varies its block length (and one block longer than prepared) gets the same,
+    time-aligned output as one with constant blocks. */
+TEST (ProcessorEndToEnd, VaryingHostBlockLengthsStayContinuousAndAligned)
+{
+    constexpr double rate = 48000.0;
+    const auto input = loudAndQuietPassages (rate, 6);
+
+    for (const auto unityGain : { true, false })
+    {
+        TidewellAudioProcessor constant, varying;
+
+        for (auto* processor : { &constant, &varying })
+        {
+            prepare (*processor, rate, 512);
+
+            if (unityGain) // threshold 1 without knee: the gain stays at unity
+            {
+                setParameter (*processor, tidewell::ParamIDs::threshold, 1.0f);
+                setParameter (*processor, tidewell::ParamIDs::softKnee, 0.0f);
+            }
+        }
+
+        SteadyTransport constantTransport, varyingTransport;
+        const auto reference = run (constant, input, { 512 }, &constantTransport);
+        const auto output = run (varying, input, { 512, 256, 100, 1024, 512 }, &varyingTransport);
+        const auto latency = constant.getLatencySamples();
+        double differenceEnergy = 0.0, energy = 0.0;
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            const auto expected = reference.getSample (0, i);
+            const auto difference = output.getSample (0, i) - expected;
+            differenceEnergy += static_cast<double> (difference * difference);
+            energy += static_cast<double> (expected * expected);
+
+            if (unityGain)
+            {
+                ASSERT_EQ (output.getSample (0, i), expected) << i;
+                ASSERT_EQ (expected, i >= latency ? input.getSample (0, i - latency) : 0.0f) << i;
+            }
+        }
+
+        EXPECT_LT (differenceEnergy, energy * 0.01) << (unityGain ? "unity" : "default");
+    }
+}
+
+TEST (ProcessorEndToEnd, EverySampleRateStaysFiniteAndBounded)
+{
+    for (const auto rate : { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 })
+    {
+        for (const auto extreme : { false, true })
+        {
+            TidewellAudioProcessor processor;
+            prepare (processor, rate, 512);
+
+            if (extreme)
+            {
+                const std::pair<const char*, float> settings[] = {
+                    { tidewell::ParamIDs::level, 1.0f },       { tidewell::ParamIDs::maxGain, 1.0f },
+                    { tidewell::ParamIDs::output, 1.0f },      { tidewell::ParamIDs::input, 1.0f },
+                    { tidewell::ParamIDs::envelopeLag, 1.0f }, { tidewell::ParamIDs::lowPass, 1.0f },
+                    { tidewell::ParamIDs::highPass, 0.0f },    { tidewell::ParamIDs::transEmph, 1.0f },
+                    { tidewell::ParamIDs::threshRes, 1.0f },   { tidewell::ParamIDs::useBpmToggle, 0.0f },
+                    { tidewell::ParamIDs::depump, 1.0f },      { tidewell::ParamIDs::threshold, 0.0f },
+                };
+
+                for (const auto& [id, value] : settings)
+                    setParameter (processor, id, value);
+            }
+
+            const auto output = run (processor, loudAndQuietPassages (rate, 2), { 512 });
+            const auto* samples = output.getReadPointer (0);
+            const auto range = juce::FloatVectorOperations::findMinAndMax (samples, output.getNumSamples());
+
+            EXPECT_TRUE (std::isfinite (range.getStart()) && std::isfinite (range.getEnd())) << rate;
+            EXPECT_LE (range.getEnd(), 4.0f);
+            EXPECT_GE (range.getStart(), -4.0f);
+            EXPECT_GT (output.getRMSLevel (0, 0, output.getNumSamples()), 1.0e-3f) << rate;
+        }
+    }
+}
+
+/** Non-finite input is taken as silence: the output is that of the same signal with zeros
+    there, so it stays finite and the engine carries on normally. */
+TEST (ProcessorEndToEnd, NonFiniteInputIsSilencedAndTheEngineRecovers)
+{
+    const auto clean = loudAndQuietPassages (48000.0, 1);
+    auto broken = clean;
+    auto zeroed = clean;
+    const std::pair<int, float> faults[] = { { 1000, std::numeric_limits<float>::quiet_NaN() },
+                                             { 3000, std::numeric_limits<float>::infinity() },
+                                             { 5000, -std::numeric_limits<float>::infinity() } };
+
+    for (const auto& [index, value] : faults)
+    {
+        broken.setSample (0, index, value);
+        zeroed.setSample (0, index, 0.0f);
+    }
+
+    TidewellAudioProcessor a, b;
+    prepare (a, 48000.0, 512);
+    prepare (b, 48000.0, 512);
+    const auto fromBroken = run (a, broken, { 512 });
+    const auto fromZeroed = run (b, zeroed, { 512 });
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < clean.getNumSamples(); ++i)
+            ASSERT_EQ (fromBroken.getSample (ch, i), fromZeroed.getSample (ch, i)) << i;
+
+    EXPECT_GT (fromBroken.getRMSLevel (0, 40000, 8000), 1.0e-3f);
+}

@@ -1,0 +1,94 @@
+#include "AllocationCounter.h"
+
+#include "plugin/TidewellAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace
+{
+struct SteadyTransport final : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (quarterNotes);
+        info.setBpm (128.0);
+        return info;
+    }
+
+    double quarterNotes = 0.0;
+};
+} // namespace
+
+/** After prepareToPlay, processBlock allocates nothing and locks nothing while every
+    parameter sweeps its range, at host block lengths shorter and longer than prepared,
+    through silence (the gate), bypass and non-finite input. */
+TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
+{
+    TidewellAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    SteadyTransport transport;
+    processor.setPlayHead (&transport);
+
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 38);
+
+    const int lengths[] = { 512, 1, 64, 1024, 100, 2048, 511, 3000, 256 };
+    juce::AudioBuffer<float> storage (2, 3000);
+    juce::MidiBuffer midi;
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+    long allocations = 0, locks = 0;
+
+    for (int block = 0; block < 4000; ++block)
+    {
+        // Each parameter moves at its own pace and reaches both ends of its range.
+        for (int index = 0; index < parameters.size(); ++index)
+            parameters[index]->setValueNotifyingHost (static_cast<float> ((block * (index + 3)) % 97) / 96.0f);
+
+        const auto length = lengths[static_cast<size_t> (block) % std::size (lengths)];
+        const auto silent = (block / 300) % 3 == 2;
+        const auto level = std::pow (10.0f, -3.0f * static_cast<float> (block % 7) / 6.0f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                storage.setSample (ch, i, silent ? 0.0f : level * noise (random));
+
+        if (block % 250 == 7)
+            storage.setSample (0, length / 2, std::numeric_limits<float>::quiet_NaN());
+
+        juce::AudioBuffer<float> hostBlock (storage.getArrayOfWritePointers(), 2, 0, length);
+
+        {
+            const tidewell::test::ScopedAllocationCount count;
+            processor.processBlock (hostBlock, midi);
+            allocations += count.allocations();
+            locks += count.locks();
+        }
+
+        transport.quarterNotes += length * 128.0 / (60.0 * 48000.0);
+    }
+
+    EXPECT_EQ (allocations, 0);
+    EXPECT_EQ (locks, 0);
+
+    if (! tidewell::test::ScopedAllocationCount::seesMalloc())
+        GTEST_LOG_ (INFO) << "built with sanitizers: only operator new is counted";
+}
+
+/** The counter itself sees what it should, so a zero above means something. */
+TEST (RealtimeSafety, CounterSeesAllocationsAndLocks)
+{
+    const tidewell::test::ScopedAllocationCount count;
+    auto vector = std::make_unique<std::vector<int>> (100);
+    juce::HeapBlock<float> block (100);
+    std::mutex mutex;
+    mutex.lock();
+    mutex.unlock();
+
+    EXPECT_GE (count.allocations(), tidewell::test::ScopedAllocationCount::seesMalloc() ? 3 : 2);
+    EXPECT_GE (count.locks(), tidewell::test::ScopedAllocationCount::seesLocks() ? 1 : 0);
+}
