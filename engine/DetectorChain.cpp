@@ -1,7 +1,5 @@
 #include "engine/DetectorChain.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -36,42 +34,13 @@ float DetectorChain::lowPassCutoffHz (float highPassValue, double sampleRateHz) 
 void DetectorChain::prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes)
 {
     sampleRate = sampleRateHz;
-    const auto blockSamples = static_cast<juce::uint32> (std::max (1, maximumBlockSamples));
 
-    loadImpulseResponse (impulseResponseWav, impulseResponseBytes);
-    // Preparing runs the queued load on this thread, so the response is in use from the first block.
-    carrierConvolution.prepare ({ sampleRate, blockSamples, static_cast<juce::uint32> (numChannels) });
+    // Used sample for sample at every rate, never resampled.
+    carrierConvolution.loadImpulseResponse (impulseResponseWav, impulseResponseBytes);
+    carrierConvolution.prepare (maximumBlockSamples);
 
     updateCoefficients (0.0f, 1.0f);
     filters.reset();
-}
-
-void DetectorChain::loadImpulseResponse (const void* wavData, size_t wavBytes)
-{
-    if (wavData == nullptr || wavBytes == 0)
-    {
-        carrierConvolution.reset();
-        return;
-    }
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
-    const std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (wavData, wavBytes, false)));
-
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
-        return;
-
-    juce::AudioBuffer<float> response (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
-    reader->read (&response, 0, response.getNumSamples(), 0, true, true);
-
-    // Given at the host rate, the response is used sample for sample at every rate, never resampled.
-    carrierConvolution.loadImpulseResponse (std::move (response),
-                                            sampleRate,
-                                            juce::dsp::Convolution::Stereo::no,
-                                            juce::dsp::Convolution::Trim::no,
-                                            juce::dsp::Convolution::Normalise::no);
 }
 
 void DetectorChain::updateCoefficients (float lowPassValue, float highPassValue) noexcept
@@ -86,8 +55,8 @@ void DetectorChain::process (juce::dsp::AudioBlock<float> detector, juce::dsp::A
                                                                       reference.getChannelPointer (0), reference.getChannelPointer (1) };
     filters.process (streams, numSamples);
 
-    const juce::dsp::ProcessContextReplacing<float> context (detector);
-    carrierConvolution.process (context);
+    float* const detectorChannels[] = { streams[0], streams[1] };
+    carrierConvolution.process (detectorChannels, numSamples);
 
     // Filters or the convolution fed a non-finite value would stay stuck: start them afresh.
     auto convolutionStuck = false;

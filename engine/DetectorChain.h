@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/BandLimitFilters.h"
+#include "engine/CarrierConvolution.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -20,8 +21,8 @@ public:
 
     DetectorChain();
 
-    /** Loads the impulse response (WAV bytes; null or empty leaves the convolution as it is,
-        reset) and prepares the filters and the convolution for blocks of up to
+    /** Loads the impulse response (WAV bytes; null or empty keeps the one in use, starting it
+        afresh) and prepares the filters and the convolution for blocks of up to
         maximumBlockSamples. */
     void prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes);
 
@@ -36,14 +37,11 @@ public:
     /** "highPass" sets the low-pass filters: 2..20 kHz, kept below Nyquist at low rates. */
     static float lowPassCutoffHz (float highPassValue, double sampleRateHz) noexcept;
 
-    int getImpulseResponseLength() const { return carrierConvolution.getCurrentIRSize(); }
+    int getImpulseResponseLength() const noexcept { return carrierConvolution.getImpulseResponseLength(); }
 
 private:
-    void loadImpulseResponse (const void* wavData, size_t wavBytes);
-
     BandLimitFilters filters;
-    juce::dsp::ConvolutionMessageQueue convolutionQueue; // must outlive carrierConvolution
-    juce::dsp::Convolution carrierConvolution { juce::dsp::Convolution::Latency { 0 }, convolutionQueue };
+    CarrierConvolution carrierConvolution;
     double sampleRate = 48000.0;
 };
 } // namespace tidewell

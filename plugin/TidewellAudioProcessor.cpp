@@ -38,7 +38,7 @@ TidewellAudioProcessor::TidewellAudioProcessor (const juce::URL& versionFileLoca
       parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout()),
       versionFileUrl (versionFileLocation)
 {
-    setLatencySamples (referenceLatencySamples);
+    setLatencySamples (tidewell::SignalRouting::referenceLatencySamples);
 }
 
 TidewellAudioProcessor::~TidewellAudioProcessor()
@@ -68,11 +68,6 @@ void TidewellAudioProcessor::startUpdateCheck()
 }
 
 const juce::String TidewellAudioProcessor::getName() const { return tidewell::productName; }
-
-int TidewellAudioProcessor::latencyForSampleRate (double sampleRate) noexcept
-{
-    return static_cast<int> (sampleRate * referenceLatencySamples / referenceSampleRate);
-}
 
 void TidewellAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {

@@ -52,11 +52,6 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    /** Look-ahead latency at the reference rate; scales with the sample rate. */
-    static constexpr int referenceLatencySamples = 472;
-    static constexpr double referenceSampleRate = 48000.0;
-    static int latencyForSampleRate (double sampleRate) noexcept;
-
     /** Starts the background update check; only the first call per processor does anything.
         Called by the editor when it opens. */
     void startUpdateCheck();

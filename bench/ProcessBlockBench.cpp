@@ -1,0 +1,90 @@
+// processBlock at 48 kHz stereo, at the default settings and at the costliest ones, for
+// three host block lengths. The "xRealTime" counter is seconds of audio processed per
+// second of CPU time.
+#include "plugin/ParameterIDs.h"
+#include "plugin/TidewellAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+struct SteadyTransport final : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (quarterNotes);
+        info.setBpm (120.0);
+        return info;
+    }
+
+    double quarterNotes = 0.0;
+};
+
+void processBlock (benchmark::State& state, bool costliest)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    TidewellAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+    SteadyTransport transport;
+    processor.setPlayHead (&transport);
+
+    if (costliest)
+    {
+        // The longest envelope lag, a window restart every 33 samples and transient restarts.
+        const std::pair<const char*, float> settings[] = { { tidewell::ParamIDs::envelopeLag, 1.0f },
+                                                           { tidewell::ParamIDs::useBpmToggle, 0.0f },
+                                                           { tidewell::ParamIDs::threshRes, 1.0f },
+                                                           { tidewell::ParamIDs::transEmph, 1.0f } };
+
+        for (const auto& [id, value] : settings)
+            processor.parameters.getParameter (id)->setValueNotifyingHost (value);
+    }
+
+    // Drum-like noise bursts, fresh for every block so that the signal never fades away.
+    juce::AudioBuffer<float> source (2, 48000), buffer (2, blockSize);
+    std::mt19937 random (1);
+    std::uniform_real_distribution<float> noise (-1.0f, 1.0f);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < source.getNumSamples(); ++i)
+            source.setSample (ch, i, noise (random) * std::exp (-static_cast<float> (i % 6000) / 1440.0f));
+
+    juce::MidiBuffer midi;
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockSize > source.getNumSamples())
+            position = 0;
+
+        for (int ch = 0; ch < 2; ++ch)
+            buffer.copyFrom (ch, 0, source, ch, position, blockSize);
+
+        processor.processBlock (buffer, midi);
+        benchmark::ClobberMemory();
+        position += blockSize;
+        transport.quarterNotes += blockSize * 2.0 / sampleRate;
+    }
+
+    const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
+    state.counters["xRealTime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

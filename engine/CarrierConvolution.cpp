@@ -1,0 +1,180 @@
+#include "engine/CarrierConvolution.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <algorithm>
+
+namespace tidewell
+{
+namespace
+{
+/** Short partitions make the per-block transforms cheap but the older partitions many. */
+constexpr int shortestPartitionSamples = 256;
+
+std::size_t index (int i) noexcept { return static_cast<std::size_t> (i); }
+} // namespace
+
+bool CarrierConvolution::loadImpulseResponse (const void* wavData, size_t wavBytes)
+{
+    if (wavData == nullptr || wavBytes == 0)
+        return false;
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const std::unique_ptr<juce::AudioFormatReader> reader (
+        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (wavData, wavBytes, false)));
+
+    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->numChannels == 0)
+        return false;
+
+    juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
+    reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
+    response.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    return true;
+}
+
+void CarrierConvolution::prepare (int maximumBlockSamples)
+{
+    partitionLength = std::max (shortestPartitionSamples, juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)));
+    const auto fftSize = 2 * partitionLength;
+    numBins = partitionLength + 1;
+    numPartitions = (getImpulseResponseLength() + partitionLength - 1) / partitionLength;
+    fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (fftSize)));
+    fftBuffer.assign (index (2 * fftSize), 0.0f);
+
+    // The spectrum of each partition of the response, zero-padded to twice its length.
+    const auto spectra = index (numPartitions * numBins);
+    responseRe.assign (spectra, 0.0f);
+    responseIm.assign (spectra, 0.0f);
+
+    for (int p = 0; p < numPartitions; ++p)
+    {
+        std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
+        const auto start = response.begin() + p * partitionLength;
+        std::copy (start, start + std::min (partitionLength, getImpulseResponseLength() - p * partitionLength), fftBuffer.begin());
+        fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
+
+        for (int b = 0; b < numBins; ++b)
+        {
+            responseRe[index (p * numBins + b)] = fftBuffer[index (2 * b)];
+            responseIm[index (p * numBins + b)] = fftBuffer[index (2 * b + 1)];
+        }
+    }
+
+    for (auto& channel : channels)
+    {
+        channel.historyRe.assign (spectra, 0.0f);
+        channel.historyIm.assign (spectra, 0.0f);
+        channel.olderRe.assign (index (numBins), 0.0f);
+        channel.olderIm.assign (index (numBins), 0.0f);
+        channel.input.assign (index (partitionLength), 0.0f);
+        channel.overlap.assign (index (partitionLength), 0.0f);
+    }
+
+    reset();
+}
+
+void CarrierConvolution::reset() noexcept
+{
+    for (auto& channel : channels)
+        for (auto* v : { &channel.historyRe, &channel.historyIm, &channel.olderRe, &channel.olderIm, &channel.input, &channel.overlap })
+            std::fill (v->begin(), v->end(), 0.0f);
+
+    position = 0;
+    newest = 0;
+}
+
+void CarrierConvolution::process (float* const* samples, int numSamples) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    int done = 0;
+
+    while (done < numSamples)
+    {
+        const auto count = std::min (numSamples - done, partitionLength - position);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            processChannel (channels[index (ch)], samples[ch] + done, count);
+
+        done += count;
+        position += count;
+
+        if (position == partitionLength)
+        {
+            position = 0;
+            newest = newest + 1 == numPartitions ? 0 : newest + 1;
+        }
+    }
+}
+
+void CarrierConvolution::addOlderPartitions (Channel& channel) noexcept
+{
+    // Partition p of the response meets the input partition p steps back.
+    std::fill (channel.olderRe.begin(), channel.olderRe.end(), 0.0f);
+    std::fill (channel.olderIm.begin(), channel.olderIm.end(), 0.0f);
+    auto* re = channel.olderRe.data();
+    auto* im = channel.olderIm.data();
+
+    for (int p = 1; p < numPartitions; ++p)
+    {
+        const auto slot = (newest - p + numPartitions) % numPartitions;
+        const auto* xr = channel.historyRe.data() + slot * numBins;
+        const auto* xi = channel.historyIm.data() + slot * numBins;
+        const auto* hr = responseRe.data() + p * numBins;
+        const auto* hi = responseIm.data() + p * numBins;
+
+        for (int b = 0; b < numBins; ++b)
+        {
+            re[b] += xr[b] * hr[b] - xi[b] * hi[b];
+            im[b] += xr[b] * hi[b] + xi[b] * hr[b];
+        }
+    }
+}
+
+void CarrierConvolution::processChannel (Channel& channel, float* samples, int count) noexcept
+{
+    if (position == 0)
+        addOlderPartitions (channel);
+
+    std::copy (samples, samples + count, channel.input.begin() + position);
+
+    // The current partition as far as it has arrived.
+    auto* buffer = fftBuffer.data();
+    std::copy (channel.input.begin(), channel.input.end(), buffer);
+    std::fill (buffer + partitionLength, buffer + 2 * partitionLength, 0.0f);
+    fft->performRealOnlyForwardTransform (buffer, true);
+
+    auto* xr = channel.historyRe.data() + newest * numBins;
+    auto* xi = channel.historyIm.data() + newest * numBins;
+
+    for (int b = 0; b < numBins; ++b)
+    {
+        xr[b] = buffer[2 * b];
+        xi[b] = buffer[2 * b + 1];
+    }
+
+    const auto* hr = responseRe.data();
+    const auto* hi = responseIm.data();
+    const auto* older = channel.olderRe.data();
+    const auto* olderIm = channel.olderIm.data();
+
+    for (int b = 0; b < numBins; ++b)
+    {
+        buffer[2 * b] = older[b] + xr[b] * hr[b] - xi[b] * hi[b];
+        buffer[2 * b + 1] = olderIm[b] + xr[b] * hi[b] + xi[b] * hr[b];
+    }
+
+    fft->performRealOnlyInverseTransform (buffer);
+
+    for (int i = 0; i < count; ++i)
+        samples[i] = buffer[position + i] + channel.overlap[index (position + i)];
+
+    if (position + count == partitionLength)
+    {
+        std::copy (buffer + partitionLength, buffer + 2 * partitionLength, channel.overlap.begin());
+        std::fill (channel.input.begin(), channel.input.end(), 0.0f);
+    }
+}
+} // namespace tidewell

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+namespace tidewell
+{
+/** Convolves both channels with one mono impulse response, with no latency: uniform
+    partitions, overlap-add in the frequency domain. Each call transforms the partition filled
+    so far, so blocks shorter than a partition come out at once; the older partitions' share
+    is summed once per partition. Everything is sized in prepare. */
+class CarrierConvolution
+{
+public:
+    static constexpr int numChannels = 2;
+
+    /** Takes the first channel of a WAV file's bytes; returns false (keeping the response in
+        use) when they hold no readable audio. Until one is loaded the response is a unit
+        impulse. Applies from the next prepare. */
+    bool loadImpulseResponse (const void* wavData, size_t wavBytes);
+
+    void prepare (int maximumBlockSamples);
+    void reset() noexcept;
+
+    /** Convolves numSamples (at most the prepared block length) of both channels in place. */
+    void process (float* const* channels, int numSamples) noexcept;
+
+    int getImpulseResponseLength() const noexcept { return static_cast<int> (response.size()); }
+
+private:
+    struct Channel
+    {
+        std::vector<float> historyRe, historyIm; // input spectra of the last partitions, a ring
+        std::vector<float> olderRe, olderIm; // the older partitions' share of the current output
+        std::vector<float> input; // the current partition, zero beyond what has arrived
+        std::vector<float> overlap; // the second half of the last full partition's output
+    };
+
+    void addOlderPartitions (Channel& channel) noexcept;
+    void processChannel (Channel& channel, float* samples, int count) noexcept;
+
+    std::vector<float> response { 1.0f };
+    std::unique_ptr<juce::dsp::FFT> fft;
+    std::vector<float> fftBuffer, responseRe, responseIm;
+    std::array<Channel, numChannels> channels;
+    int partitionLength = 0;
+    int numPartitions = 0;
+    int numBins = 0;
+    int position = 0; // samples of the current partition filled
+    int newest = 0; // history slot of the current partition
+};
+} // namespace tidewell
