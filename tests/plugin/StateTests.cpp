@@ -1,3 +1,4 @@
+#include "plugin/ParameterStateXml.h"
 #include "plugin/StateBlob.h"
 #include "plugin/TidewellAudioProcessor.h"
 
