@@ -13,7 +13,6 @@ for preset in "${presets[@]}"; do
   start=$SECONDS
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  built=$SECONDS
+  echo "test.sh: $preset configured and built in $((SECONDS - start)) s"
   ctest --preset "$preset" --parallel 2 --timeout 900
-  echo "test.sh: $preset built in $((built - start)) s, tested in $((SECONDS - built)) s"
 done
