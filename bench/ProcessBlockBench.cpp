@@ -3,6 +3,7 @@
 // second of CPU time.
 #include "plugin/ParameterIDs.h"
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/SteadyTransport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,26 +13,13 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-struct SteadyTransport final : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (quarterNotes);
-        info.setBpm (120.0);
-        return info;
-    }
-
-    double quarterNotes = 0.0;
-};
-
 void processBlock (benchmark::State& state, bool costliest)
 {
     const auto blockSize = static_cast<int> (state.range (0));
     TidewellAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-    SteadyTransport transport;
+    tidewell::test::SteadyTransport transport;
     processor.setPlayHead (&transport);
 
     if (costliest)
@@ -69,7 +57,7 @@ void processBlock (benchmark::State& state, bool costliest)
         processor.processBlock (buffer, midi);
         benchmark::ClobberMemory();
         position += blockSize;
-        transport.quarterNotes += blockSize * 2.0 / sampleRate;
+        transport.advance (blockSize, sampleRate);
     }
 
     const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;

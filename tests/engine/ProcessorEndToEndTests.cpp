@@ -2,6 +2,7 @@
 
 #include "plugin/ParameterIDs.h"
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace
 {
+using tidewell::test::SteadyTransport;
+
 void setParameter (TidewellAudioProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
@@ -23,22 +26,6 @@ void prepare (TidewellAudioProcessor& processor, double sampleRate, int blockSiz
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 }
-
-/** A host transport playing at a steady tempo from the start. */
-struct SteadyTransport final : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (quarterNotes);
-        info.setBpm (bpm);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double quarterNotes = 0.0;
-    double bpm = 120.0;
-};
 
 /** Runs a stereo signal through the processor in blocks whose lengths cycle through the
     list, moving the transport (if any) on after each block. */
@@ -60,7 +47,7 @@ juce::AudioBuffer<float> run (TidewellAudioProcessor& processor,
         start += length;
 
         if (transport != nullptr)
-            transport->quarterNotes += length * transport->bpm / (60.0 * processor.getSampleRate());
+            transport->advance (length, processor.getSampleRate());
     }
 
     return output;

@@ -1,26 +1,11 @@
 #include "AllocationCounter.h"
 
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
-
-namespace
-{
-struct SteadyTransport final : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (quarterNotes);
-        info.setBpm (128.0);
-        return info;
-    }
-
-    double quarterNotes = 0.0;
-};
-} // namespace
 
 /** After prepareToPlay, processBlock allocates nothing and locks nothing while every
     parameter sweeps its range, at host block lengths shorter and longer than prepared,
@@ -30,7 +15,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     TidewellAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
-    SteadyTransport transport;
+    tidewell::test::SteadyTransport transport (128.0);
     processor.setPlayHead (&transport);
 
     const auto& parameters = processor.getParameters();
@@ -69,7 +54,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
             locks += count.locks();
         }
 
-        transport.quarterNotes += length * 128.0 / (60.0 * 48000.0);
+        transport.advance (length, 48000.0);
     }
 
     EXPECT_EQ (allocations, 0);

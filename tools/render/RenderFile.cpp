@@ -4,6 +4,7 @@
 //
 //     tidewell_render in.wav out.wav [level=0.6 mix=0.8 ...]
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/SteadyTransport.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -13,20 +14,6 @@ namespace
 {
 constexpr int blockSamples = 512;
 constexpr double tempoBpm = 120.0;
-
-struct SteadyTransport final : public juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (quarterNotes);
-        info.setBpm (tempoBpm);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double quarterNotes = 0.0;
-};
 
 bool applySetting (TidewellAudioProcessor& processor, const juce::String& setting)
 {
@@ -84,7 +71,7 @@ int main (int argc, char** argv)
     audio.clear();
     reader->read (&audio, 0, totalSamples, 0, true, reader->numChannels > 1);
 
-    SteadyTransport transport;
+    tidewell::test::SteadyTransport transport (tempoBpm);
     processor.setPlayHead (&transport);
     juce::MidiBuffer midi;
 
@@ -93,7 +80,7 @@ int main (int argc, char** argv)
         const auto length = std::min (blockSamples, audio.getNumSamples() - start);
         juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), 2, start, length);
         processor.processBlock (block, midi);
-        transport.quarterNotes += length * tempoBpm / (60.0 * sampleRate);
+        transport.advance (length, sampleRate);
     }
 
     outputFile.deleteFile();

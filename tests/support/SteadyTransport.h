@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tidewell::test
+{
+/** A host transport playing at a steady tempo from the start, for tests, benchmarks and
+    offline renders that drive the processor as a host would. */
+struct SteadyTransport final : public juce::AudioPlayHead
+{
+    explicit SteadyTransport (double tempoBpm = 120.0) : bpm (tempoBpm) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setPpqPosition (quarterNotes);
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    /** Moves the play position on by a block. */
+    void advance (int samples, double sampleRate) noexcept
+    {
+        quarterNotes += samples * bpm / (60.0 * sampleRate);
+    }
+
+    double quarterNotes = 0.0;
+    double bpm;
+};
+} // namespace tidewell::test
