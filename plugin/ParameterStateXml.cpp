@@ -195,6 +195,28 @@ private:
         return std::nullopt;
     }
 
+    /** Reads one name="value" pair (either quote), with optional white space around "=". */
+    std::optional<std::pair<std::string, std::string>> readAttribute()
+    {
+        auto name = readName();
+
+        if (! name)
+            return std::nullopt;
+
+        skipWhitespace();
+
+        if (! consume ("="))
+            return std::nullopt;
+
+        skipWhitespace();
+        auto value = readAttributeValue();
+
+        if (! value)
+            return std::nullopt;
+
+        return std::pair { std::move (*name), std::move (*value) };
+    }
+
     /** Reads attributes up to the end of a start tag; sets selfClosing for "/>". */
     bool readAttributes (Attributes& attributes, bool& selfClosing)
     {
@@ -217,28 +239,23 @@ private:
             if (! hadWhitespace)
                 return false;
 
-            auto name = readName();
+            auto attribute = readAttribute();
 
-            if (! name)
-                return false;
-
-            skipWhitespace();
-
-            if (! consume ("="))
-                return false;
-
-            skipWhitespace();
-            auto value = readAttributeValue();
-
-            if (! value)
+            if (! attribute)
                 return false;
 
             for (const auto& existing : attributes)
-                if (existing.first == *name)
+                if (existing.first == attribute->first)
                     return false;
 
-            attributes.emplace_back (std::move (*name), std::move (*value));
+            attributes.push_back (std::move (*attribute));
         }
+    }
+
+    /** "<tag" and its attributes, up to and including ">" or "/>". */
+    bool readStartTag (const char* tag, Attributes& attributes, bool& selfClosing)
+    {
+        return consume ("<") && consume (tag) && readAttributes (attributes, selfClosing);
     }
 
     bool readDeclaration()
@@ -252,17 +269,7 @@ private:
             if (consume ("?>"))
                 return true;
 
-            if (! hadWhitespace || ! readName())
-                return false;
-
-            skipWhitespace();
-
-            if (! consume ("="))
-                return false;
-
-            skipWhitespace();
-
-            if (! readAttributeValue())
+            if (! hadWhitespace || ! readAttribute())
                 return false;
         }
     }
@@ -290,13 +297,10 @@ private:
 
     bool readParameter (juce::ValueTree& parent)
     {
-        if (! consume ("<") || ! consume (parameterTag))
-            return false;
-
         Attributes attributes;
         bool selfClosing = false;
 
-        if (! readAttributes (attributes, selfClosing))
+        if (! readStartTag (parameterTag, attributes, selfClosing))
             return false;
 
         if (! selfClosing)
@@ -313,13 +317,10 @@ private:
 
     bool readRoot (juce::ValueTree& root)
     {
-        if (! consume ("<") || ! consume (parameterStateType))
-            return false;
-
         Attributes attributes;
         bool selfClosing = false;
 
-        if (! readAttributes (attributes, selfClosing))
+        if (! readStartTag (parameterStateType, attributes, selfClosing))
             return false;
 
         root = makeTree (parameterStateType, attributes);

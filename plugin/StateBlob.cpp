@@ -19,18 +19,11 @@ juce::ValueTree readStateBlob (const void* data, int sizeInBytes)
         return {};
 
     const auto* bytes = static_cast<const unsigned char*> (data);
-    const auto readLittleEndian = [bytes] (int offset)
-    {
-        return static_cast<std::uint32_t> (bytes[offset])
-             | static_cast<std::uint32_t> (bytes[offset + 1]) << 8
-             | static_cast<std::uint32_t> (bytes[offset + 2]) << 16
-             | static_cast<std::uint32_t> (bytes[offset + 3]) << 24;
-    };
 
-    if (readLittleEndian (0) != blobMagic)
+    if (juce::ByteOrder::littleEndianInt (bytes) != blobMagic)
         return {};
 
-    const auto storedLength = static_cast<std::int32_t> (readLittleEndian (4));
+    const auto storedLength = static_cast<std::int32_t> (juce::ByteOrder::littleEndianInt (bytes + 4));
 
     if (storedLength <= 0)
         return {};
