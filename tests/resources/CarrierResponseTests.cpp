@@ -17,20 +17,6 @@ constexpr int lengthSamples = 5738;
 constexpr int peakIndex = 936;
 constexpr float peakValue = 0.2376f;
 
-std::uint32_t readLittleEndian32 (const char* bytes)
-{
-    std::uint32_t value;
-    std::memcpy (&value, bytes, sizeof (value));
-    return juce::ByteOrder::swapIfBigEndian (value);
-}
-
-std::uint16_t readLittleEndian16 (const char* bytes)
-{
-    std::uint16_t value;
-    std::memcpy (&value, bytes, sizeof (value));
-    return juce::ByteOrder::swapIfBigEndian (value);
-}
-
 /** The response's samples, read from the embedded bytes at the fixed offset of a
     file holding exactly a 16-byte "fmt " chunk and then the "data" chunk. */
 std::vector<double> carrierSamples()
@@ -40,7 +26,7 @@ std::vector<double> carrierSamples()
 
     for (int i = 0; i < lengthSamples; ++i)
     {
-        const auto bits = readLittleEndian32 (BinaryData::carrier_wav + dataOffset + 4 * i);
+        const auto bits = juce::ByteOrder::littleEndianInt (BinaryData::carrier_wav + dataOffset + 4 * i);
         float value;
         std::memcpy (&value, &bits, sizeof (value));
         samples[static_cast<size_t> (i)] = value;
@@ -112,20 +98,20 @@ TEST (CarrierResponse, IsMonoFloatWaveWithExactlyTwoChunks)
 
     ASSERT_EQ (size, 12 + 8 + 16 + 8 + dataBytes);
     EXPECT_EQ (std::memcmp (bytes, "RIFF", 4), 0);
-    EXPECT_EQ (readLittleEndian32 (bytes + 4), static_cast<std::uint32_t> (size - 8));
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), static_cast<std::uint32_t> (size - 8));
     EXPECT_EQ (std::memcmp (bytes + 8, "WAVE", 4), 0);
 
     EXPECT_EQ (std::memcmp (bytes + 12, "fmt ", 4), 0);
-    EXPECT_EQ (readLittleEndian32 (bytes + 16), 16u);
-    EXPECT_EQ (readLittleEndian16 (bytes + 20), 3) << "IEEE float";
-    EXPECT_EQ (readLittleEndian16 (bytes + 22), 1) << "channels";
-    EXPECT_EQ (readLittleEndian32 (bytes + 24), 48000u);
-    EXPECT_EQ (readLittleEndian32 (bytes + 28), 192000u) << "bytes per second";
-    EXPECT_EQ (readLittleEndian16 (bytes + 32), 4) << "block align";
-    EXPECT_EQ (readLittleEndian16 (bytes + 34), 32) << "bits per sample";
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 16), 16u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 20), 3) << "IEEE float";
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 22), 1) << "channels";
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 24), 48000u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 28), 192000u) << "bytes per second";
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 32), 4) << "block align";
+    EXPECT_EQ (juce::ByteOrder::littleEndianShort (bytes + 34), 32) << "bits per sample";
 
     EXPECT_EQ (std::memcmp (bytes + 36, "data", 4), 0);
-    EXPECT_EQ (readLittleEndian32 (bytes + 40), static_cast<std::uint32_t> (dataBytes));
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 40), static_cast<std::uint32_t> (dataBytes));
 }
 
 TEST (CarrierResponse, FrameworkReadsItAsTheDetectorWill)

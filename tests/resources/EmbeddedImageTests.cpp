@@ -40,12 +40,6 @@ const ImageAsset imageAssets[] = {
     { "updateAvailable.png", BinaryData::updateAvailable_png, BinaryData::updateAvailable_pngSize, 2048, 92, { 1228, 26, 1957, 65 } },
 };
 
-std::uint32_t readBigEndian32 (const unsigned char* bytes)
-{
-    return (std::uint32_t { bytes[0] } << 24) | (std::uint32_t { bytes[1] } << 16)
-         | (std::uint32_t { bytes[2] } << 8) | std::uint32_t { bytes[3] };
-}
-
 struct PngChunk
 {
     std::string type;
@@ -66,7 +60,7 @@ std::vector<PngChunk> readChunks (const char* data, int size)
 
     while (position + 12 <= static_cast<size_t> (size))
     {
-        const auto length = readBigEndian32 (bytes + position);
+        const auto length = juce::ByteOrder::bigEndianInt (bytes + position);
 
         if (position + 12 + length > static_cast<size_t> (size))
             return {};
@@ -145,8 +139,8 @@ TEST (EmbeddedImages, AreEightBitRgbaWithColourSpaceChunks)
         const auto& header = chunks.front();
         ASSERT_EQ (header.type, "IHDR");
         ASSERT_EQ (header.payload.size(), ihdrLength);
-        EXPECT_EQ (readBigEndian32 (header.payload.data()), static_cast<std::uint32_t> (asset.width));
-        EXPECT_EQ (readBigEndian32 (header.payload.data() + 4), static_cast<std::uint32_t> (asset.height));
+        EXPECT_EQ (juce::ByteOrder::bigEndianInt (header.payload.data()), static_cast<std::uint32_t> (asset.width));
+        EXPECT_EQ (juce::ByteOrder::bigEndianInt (header.payload.data() + 4), static_cast<std::uint32_t> (asset.height));
         EXPECT_EQ (header.payload[8], 8) << "bit depth";
         EXPECT_EQ (header.payload[9], rgbaColourType);
         EXPECT_EQ (header.payload[12], 0) << "interlace method";
