@@ -1,5 +1,7 @@
 #include "engine/DetectorChain.h"
 
+#include "engine/FiniteSample.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,8 +16,6 @@ constexpr float lowPassSpanHz = 18000.0f;
 /** Where the low-pass stops below Nyquist at low sample rates: 95 % of it, which leaves
     44.1 kHz and above untouched. */
 constexpr double lowPassLimitToSampleRate = 0.475;
-
-bool isFinite (float x) noexcept { return x - x == 0.0f; }
 } // namespace
 
 DetectorChain::DetectorChain() = default;
@@ -63,7 +63,7 @@ void DetectorChain::process (juce::dsp::AudioBlock<float> detector, juce::dsp::A
 
     for (int s = 0; s < BandLimitFilters::numStreams; ++s)
     {
-        if (numSamples > 0 && ! isFinite (streams[static_cast<std::size_t> (s)][numSamples - 1]))
+        if (numSamples > 0 && ! isFiniteSample (streams[static_cast<std::size_t> (s)][numSamples - 1]))
         {
             filters.resetStream (s);
             convolutionStuck = convolutionStuck || s < numChannels;

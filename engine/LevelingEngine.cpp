@@ -1,5 +1,7 @@
 #include "engine/LevelingEngine.h"
 
+#include "engine/FiniteSample.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,7 @@ constexpr float onsetSpacingMs = 20.0f;
 void replaceNonFinite (float* samples, int numSamples) noexcept
 {
     for (int i = 0; i < numSamples; ++i)
-        samples[i] = samples[i] - samples[i] == 0.0f ? samples[i] : 0.0f;
+        samples[i] = isFiniteSample (samples[i]) ? samples[i] : 0.0f;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "engine/OutputStage.h"
 
 #include "engine/DisplayFeed.h"
+#include "engine/FiniteSample.h"
 #include "engine/ParameterSnapshot.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -93,7 +94,7 @@ void OutputStage::sanitise (float* samples, int numSamples, float limit) noexcep
     {
         const auto x = samples[i];
         const auto limited = std::min (std::max (x, -limit), limit);
-        samples[i] = x - x == 0.0f ? limited : 0.0f;
+        samples[i] = isFiniteSample (x) ? limited : 0.0f;
     }
 }
 
