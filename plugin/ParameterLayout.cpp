@@ -6,7 +6,7 @@ namespace tidewell
 {
 namespace
 {
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -15,7 +15,7 @@ struct ParameterSpec
 };
 
 // Order is the host's parameter index order: never reorder or insert in the middle.
-constexpr ParameterSpec parameterTable[] = {
+constexpr ParameterDefinition parameterTable[] = {
     { ParamIDs::lag, "lag", false, 0.45f },
     { ParamIDs::scale, "Scale", false, 1.0f },
     { ParamIDs::level, "Target", false, 0.4f },
@@ -64,14 +64,14 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> parameters;
     parameters.reserve (std::size (parameterTable));
 
-    for (const auto& spec : parameterTable)
+    for (const auto& definition : parameterTable)
     {
-        const juce::ParameterID id { spec.id, parameterIdVersion };
+        const juce::ParameterID id { definition.id, parameterIdVersion };
 
-        if (spec.isToggle)
-            parameters.push_back (std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue != 0.0f));
+        if (definition.isToggle)
+            parameters.push_back (std::make_unique<juce::AudioParameterBool> (id, definition.name, definition.defaultValue != 0.0f));
         else
-            parameters.push_back (std::make_unique<juce::AudioParameterFloat> (id, spec.name, 0.0f, 1.0f, spec.defaultValue));
+            parameters.push_back (std::make_unique<juce::AudioParameterFloat> (id, definition.name, 0.0f, 1.0f, definition.defaultValue));
     }
 
     return { parameters.begin(), parameters.end() };
