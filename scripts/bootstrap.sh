@@ -17,7 +17,7 @@ PACKAGES=(
   libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
   fonts-dejavu-core fonts-dejavu-extra
-  xvfb xauth sox
+  xvfb xauth sox libsndfile1-dev espeak-ng
   python3-pil python3-numpy fonts-liberation fonts-dancingscript
 )
 

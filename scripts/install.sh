@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the plug-in in release and installs the VST3 bundle into ~/.vst3.
+# Sets everything up, builds the plug-in and tidewell-render in release, installs the VST3
+# bundle into ~/.vst3 and the tool into ~/.local/bin, then levels the demo clip through the
+# installed bundle to show that it works.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 cmake --preset release
-cmake --build --preset release --target Tidewell_VST3
+cmake --build --preset release --target Tidewell_VST3 tidewell_render
 
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
 destination="$HOME/.vst3"
@@ -13,3 +15,20 @@ mkdir -p "$destination"
 rm -rf "$destination/Tidewell.vst3"
 cp -R "$bundle" "$destination/"
 echo "install: Tidewell.vst3 is in $destination"
+
+tool="build/release/tools/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
+bin="$HOME/.local/bin"
+mkdir -p "$bin"
+install -m 755 "$tool" "$bin/tidewell-render"
+echo "install: tidewell-render is in $bin"
+case ":$PATH:" in *":$bin:"*) ;; *) echo "install: add $bin to your PATH to run tidewell-render by name" ;; esac
+
+# The demo: drums and chords whose sections jump between loud and quiet, leveled through
+# the bundle just installed.
+demo="build/demo"
+mkdir -p "$demo"
+/usr/bin/python3 tools/tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
+read -r -a demo_settings < tools/tidewell-render/demo/demo-settings.txt
+echo "install: leveling the demo: tidewell-render ${demo_settings[*]} $demo/tidewell-demo.wav $demo/tidewell-demo-leveled.wav --plot $demo/tidewell-demo.png"
+"$bin/tidewell-render" "${demo_settings[@]}" "$demo/tidewell-demo.wav" "$demo/tidewell-demo-leveled.wav" --plot "$demo/tidewell-demo.png"
+echo "install: listen to $demo/tidewell-demo.wav and $demo/tidewell-demo-leveled.wav; the plot is $demo/tidewell-demo.png"

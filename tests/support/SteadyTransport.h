@@ -4,8 +4,8 @@
 
 namespace tidewell::test
 {
-/** A host transport playing at a steady tempo from the start, for tests, benchmarks and
-    offline renders that drive the processor as a host would. */
+/** A host transport playing at a steady tempo from the start, for tests and benchmarks
+    that drive the processor as a host would. */
 struct SteadyTransport final : public juce::AudioPlayHead
 {
     explicit SteadyTransport (double tempoBpm = 120.0) : bpm (tempoBpm) {}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tidewell::render
+{
+/** The plug-in loaded from its VST3 bundle through the framework's VST3 hosting, exactly
+    as a DAW loads it: everything this program sees crosses the VST3 interfaces. */
+class HostedPlugin
+{
+public:
+    /** Loads the bundle; throws RenderFailure (bundleNotLoaded) naming the path. */
+    HostedPlugin (const juce::File& bundle, double sampleRate, int blockSize);
+
+    juce::AudioPluginInstance& instance() noexcept { return *plugin; }
+
+    /** The plug-in's own state blob, as a host stores it in a project. */
+    juce::MemoryBlock saveState();
+
+    /** Hands a state blob to the plug-in, which checks it itself. */
+    void loadState (const juce::MemoryBlock& blob);
+
+    /** Where the README's install puts the bundle. */
+    static juce::File installedBundle();
+
+private:
+    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginInstance> plugin;
+};
+} // namespace tidewell::render

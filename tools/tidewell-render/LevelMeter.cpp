@@ -1,0 +1,117 @@
+#include "LevelMeter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr float minimumDb = -200.0f;
+}
+
+float toDecibels (double meanSquare) noexcept
+{
+    return meanSquare > 0.0 ? std::max (minimumDb, static_cast<float> (10.0 * std::log10 (meanSquare))) : minimumDb;
+}
+
+LevelMeter::LevelMeter (double rate)
+    : hopFrames (std::max (1, static_cast<int> (std::lround (rate * hopSeconds)))), sampleRate (rate)
+{
+}
+
+void LevelMeter::add (const float* interleaved, int channels, int frames) noexcept
+{
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        double frameEnergy = 0.0;
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto sample = interleaved[frame * channels + ch];
+            peak = std::max (peak, std::abs (sample));
+            frameEnergy += static_cast<double> (sample) * static_cast<double> (sample);
+        }
+
+        frameEnergy /= channels;
+        hopEnergy += frameEnergy;
+        totalEnergy += frameEnergy;
+
+        if (++framesInHop == hopFrames)
+        {
+            hopMeanSquares.push_back (hopEnergy / hopFrames);
+            hopEnergy = 0.0;
+            framesInHop = 0;
+        }
+    }
+
+    totalFrames += frames;
+}
+
+float LevelMeter::peakDb() const noexcept { return toDecibels (static_cast<double> (peak) * static_cast<double> (peak)); }
+
+float LevelMeter::rmsDb() const noexcept { return toDecibels (totalFrames > 0 ? totalEnergy / static_cast<double> (totalFrames) : 0.0); }
+
+std::vector<float> LevelMeter::windowLevelsDb() const
+{
+    std::vector<float> levels;
+
+    for (std::size_t first = 0; first + hopsPerWindow <= hopMeanSquares.size(); ++first)
+    {
+        double sum = 0.0;
+
+        for (std::size_t hop = first; hop < first + hopsPerWindow; ++hop)
+            sum += hopMeanSquares[hop];
+
+        levels.push_back (toDecibels (sum / hopsPerWindow));
+    }
+
+    return levels;
+}
+
+float LevelMeter::spreadDb() const
+{
+    std::vector<double> audible;
+
+    for (const auto level : windowLevelsDb())
+        if (level >= silenceFloorDb)
+            audible.push_back (level);
+
+    if (audible.size() < 2)
+        return 0.0f;
+
+    double mean = 0.0;
+    for (const auto level : audible)
+        mean += level;
+    mean /= static_cast<double> (audible.size());
+
+    double variance = 0.0;
+    for (const auto level : audible)
+        variance += (level - mean) * (level - mean);
+
+    return static_cast<float> (std::sqrt (variance / static_cast<double> (audible.size())));
+}
+
+double LevelMeter::windowCentreSeconds (int windowIndex) const noexcept
+{
+    return (windowIndex + hopsPerWindow * 0.5) * hopFrames / sampleRate;
+}
+
+GainRange appliedGainRange (const std::vector<float>& inputWindowsDb, const std::vector<float>& outputWindowsDb)
+{
+    GainRange range;
+
+    for (std::size_t i = 0; i < std::min (inputWindowsDb.size(), outputWindowsDb.size()); ++i)
+    {
+        if (inputWindowsDb[i] < LevelMeter::silenceFloorDb)
+            continue;
+
+        const auto gain = outputWindowsDb[i] - inputWindowsDb[i];
+        range.lowestDb = range.measured ? std::min (range.lowestDb, gain) : gain;
+        range.highestDb = range.measured ? std::max (range.highestDb, gain) : gain;
+        range.measured = true;
+    }
+
+    return range;
+}
+} // namespace tidewell::render

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <vector>
+
+namespace tidewell::render
+{
+/** The short-term levels of a render, one value per 100 ms hop, ready to draw. */
+struct LevelHistory
+{
+    std::vector<float> inputDb, outputDb; // 400 ms window levels, dBFS
+    double secondsPerPoint = 0.1;
+    double firstPointSeconds = 0.2;
+};
+
+/** Draws input level and output level over time in an upper panel and the applied gain
+    (output level minus input level, where the input is audible) in a lower one. */
+juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& title);
+} // namespace tidewell::render

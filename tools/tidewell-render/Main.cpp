@@ -1,0 +1,46 @@
+// tidewell-render: levels audio files through the Tidewell VST3 bundle. See --help.
+#include "AtomicOutputFile.h"
+#include "CommandLine.h"
+#include "RenderCommand.h"
+#include "RenderFailure.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    using namespace tidewell::render;
+
+    try
+    {
+        const auto options = parseCommandLine (std::vector<std::string> (argv + 1, argv + argc));
+
+        if (options.showHelp)
+        {
+            std::cout << helpText();
+            return 0;
+        }
+
+        if (options.showVersion)
+        {
+            std::cout << "tidewell-render " << TIDEWELL_RENDER_VERSION << "\n";
+            return 0;
+        }
+
+        AtomicOutputFile::removeTemporaryFilesOnInterrupt();
+        const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        runRenderCommand (options);
+        return 0;
+    }
+    catch (const RenderFailure& failure)
+    {
+        std::cerr << "tidewell-render: " << failure.what() << "\n";
+        return static_cast<int> (failure.code);
+    }
+    catch (const std::exception& unexpected)
+    {
+        std::cerr << "tidewell-render: internal error: " << unexpected.what() << "\n";
+        return static_cast<int> (ExitCode::internalError);
+    }
+}

@@ -1,0 +1,170 @@
+#include "ParameterTable.h"
+
+#include "RenderFailure.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <map>
+#include <sstream>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr int toggleSteps = 2;
+constexpr int nameLength = 100;
+
+std::string lowerCase (std::string text)
+{
+    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
+    return text;
+}
+
+float parseToggle (const std::string& key, const std::string& text)
+{
+    static const std::map<std::string, float> words { { "on", 1.0f }, { "off", 0.0f }, { "true", 1.0f },
+                                                      { "false", 0.0f }, { "yes", 1.0f }, { "no", 0.0f },
+                                                      { "1", 1.0f }, { "0", 0.0f } };
+
+    if (const auto word = words.find (lowerCase (text)); word != words.end())
+        return word->second;
+
+    throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " is a toggle: give on or off, not " + inQuotes (text));
+}
+
+float parseKnob (const std::string& key, const std::string& text)
+{
+    std::size_t used = 0;
+    float value = 0.0f;
+
+    try
+    {
+        value = std::stof (text, &used);
+    }
+    catch (const std::exception&)
+    {
+        used = 0;
+    }
+
+    if (text.empty() || used != text.size() || ! std::isfinite (value))
+        throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " needs a number from 0 to 1, not " + inQuotes (text));
+
+    if (value < 0.0f || value > 1.0f)
+        throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " takes 0 to 1; " + text + " is outside that range");
+
+    return value;
+}
+} // namespace
+
+std::vector<std::string> parameterIdsInState (const juce::MemoryBlock& stateBlob)
+{
+    constexpr std::string_view element = "<PARAM ", idAttribute = "id=\"";
+    constexpr std::size_t headerBytes = 8;
+
+    std::vector<std::string> ids;
+
+    if (stateBlob.getSize() <= headerBytes)
+        return ids;
+
+    const std::string_view text (static_cast<const char*> (stateBlob.getData()) + headerBytes, stateBlob.getSize() - headerBytes);
+
+    for (auto at = text.find (element); at != std::string_view::npos; at = text.find (element, at + 1))
+    {
+        const auto elementEnd = text.find ('>', at);
+        const auto idStart = text.find (idAttribute, at);
+
+        if (idStart == std::string_view::npos || idStart > elementEnd)
+            continue;
+
+        const auto valueStart = idStart + idAttribute.size();
+        const auto valueEnd = text.find ('"', valueStart);
+
+        if (valueEnd != std::string_view::npos && valueEnd < elementEnd)
+            ids.emplace_back (text.substr (valueStart, valueEnd - valueStart));
+    }
+
+    return ids;
+}
+
+ParameterTable::ParameterTable (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& stateBlob)
+{
+    // The framework's VST3 wrapper numbers each parameter by a hash of its ID string, so the
+    // IDs in the state name the host's parameters. Parameters the state does not name (the
+    // wrapper's own bypass) are the host's business, not a setting of the plug-in.
+    std::map<juce::String, std::string> idByParameterNumber;
+
+    for (const auto& id : parameterIdsInState (stateBlob))
+        idByParameterNumber[juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true))] = id;
+
+    for (auto* parameter : plugin.getParameters())
+    {
+        auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (parameter);
+
+        if (hosted == nullptr)
+            continue;
+
+        if (const auto id = idByParameterNumber.find (hosted->getParameterID()); id != idByParameterNumber.end())
+            table.push_back ({ parameter, id->second, parameter->getName (nameLength).toStdString(), parameter->getNumSteps() == toggleSteps });
+    }
+}
+
+const ParameterTable::Entry& ParameterTable::find (const std::string& key) const
+{
+    for (const auto& entry : table)
+        if (entry.id == key)
+            return entry;
+
+    std::vector<const Entry*> matches;
+    const auto wanted = lowerCase (key);
+
+    for (const auto& entry : table)
+        if (lowerCase (entry.id) == wanted || lowerCase (entry.name) == wanted)
+            matches.push_back (&entry);
+
+    if (matches.size() == 1)
+        return *matches.front();
+
+    if (matches.empty())
+        throw RenderFailure (ExitCode::badParameter, "unknown parameter " + inQuotes (key) + " (see --list)");
+
+    std::string candidates;
+
+    for (const auto* match : matches)
+        candidates += (candidates.empty() ? "" : ", ") + match->id;
+
+    throw RenderFailure (ExitCode::badParameter, "parameter name " + inQuotes (key) + " is ambiguous: use one of the IDs " + candidates);
+}
+
+void ParameterTable::apply (const std::string& setting)
+{
+    const auto equals = setting.find ('=');
+
+    if (equals == std::string::npos || equals == 0)
+        throw RenderFailure (ExitCode::badParameter, "--set takes ID=VALUE, got " + inQuotes (setting));
+
+    const auto key = setting.substr (0, equals);
+    const auto text = setting.substr (equals + 1);
+    const auto& entry = find (key);
+    const auto value = entry.isToggle ? parseToggle (key, text) : parseKnob (key, text);
+
+    entry.parameter->setValueNotifyingHost (value);
+}
+
+std::string ParameterTable::listing() const
+{
+    std::ostringstream out;
+    out << std::left << std::setw (27) << "ID" << std::setw (32) << "Name" << std::setw (12) << "Range"
+        << std::setw (9) << "Default" << "Value\n";
+
+    for (const auto& entry : table)
+    {
+        const auto* parameter = entry.parameter;
+        out << std::setw (27) << entry.id << std::setw (32) << entry.name
+            << std::setw (12) << (entry.isToggle ? "on/off" : "0 to 1")
+            << std::setw (9) << parameter->getText (parameter->getDefaultValue(), nameLength).toLowerCase().toStdString()
+            << parameter->getText (parameter->getValue(), nameLength).toLowerCase().toStdString() << "\n";
+    }
+
+    return out.str();
+}
+} // namespace tidewell::render

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "LevelMeter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tidewell::render
+{
+class SoundFileReader;
+class SoundFileWriter;
+class ProgressBar;
+class RenderTransport;
+
+struct RenderMeasurements
+{
+    LevelMeter input, output;
+    double audioSeconds = 0.0;
+    double processingSeconds = 0.0; // reading, the plug-in and writing
+};
+
+/** Streams the reader through the plug-in into the writer in host-sized blocks. The plug-in's
+    look-ahead latency is compensated and its tail flushed with silence, so output frame n is
+    the plug-in's answer to input frame n and the output is exactly as long as the input.
+    Every block handed to the plug-in has the prepared length (the last one is padded). */
+RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& writer, int outputChannels,
+                                 juce::AudioPluginInstance& plugin, RenderTransport& playHead,
+                                 int blockSize, ProgressBar& progress);
+} // namespace tidewell::render
