@@ -184,8 +184,22 @@ juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& titl
     drawTimeLabels (g, gains.area, totalSeconds);
 
     const juce::PathStrokeType stroke (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const auto inputTrace = tracePath (history.inputDb, levels, history.firstPointSeconds, history.secondsPerPoint, totalSeconds);
+
+    // The input as a shaded area, so that it stays visible where the output follows it exactly.
+    if (! inputTrace.isEmpty())
+    {
+        auto area = inputTrace;
+        const auto bounds = inputTrace.getBounds();
+        area.lineTo (bounds.getRight(), levels.area.getBottom());
+        area.lineTo (bounds.getX(), levels.area.getBottom());
+        area.closeSubPath();
+        g.setColour (inputColour.withAlpha (0.35f));
+        g.fillPath (area);
+    }
+
     g.setColour (inputColour);
-    g.strokePath (tracePath (history.inputDb, levels, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
+    g.strokePath (inputTrace, stroke);
     g.setColour (outputColour);
     g.strokePath (tracePath (history.outputDb, levels, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
     g.setColour (gainColour);
