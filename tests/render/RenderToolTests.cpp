@@ -183,6 +183,38 @@ TEST_F (RenderTool, MonoStaysMonoUnlessStereoIsAskedFor)
     }
 }
 
+TEST_F (RenderTool, ReadsTheFormatsPeopleBring)
+{
+    const struct
+    {
+        const char* name;
+        int format;
+        int expectedDepth; // the output's sample format when the input's is kept
+    } cases[] = {
+        { "in.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, SF_FORMAT_PCM_16 },
+        { "in.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, SF_FORMAT_PCM_24 },
+        { "in.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, SF_FORMAT_PCM_24 },
+        { "in.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, SF_FORMAT_PCM_24 },
+        { "in.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, SF_FORMAT_PCM_24 },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto input = steppedNoise (2, sampleRate, sampleRate, c.format);
+        const auto inputPath = writeInput (c.name, input);
+        const auto decoded = readSound (inputPath);
+        ASSERT_GT (decoded.frames(), 0) << c.name;
+
+        const auto run = render ({ "-q", inputPath, path ("out.wav") });
+        ASSERT_EQ (run.exitCode, 0) << c.name << ": " << run.standardError;
+
+        const auto output = readSound (path ("out.wav"));
+        EXPECT_EQ (output.frames(), decoded.frames()) << c.name;
+        EXPECT_EQ (output.channels, 2) << c.name;
+        EXPECT_EQ (output.format & SF_FORMAT_SUBMASK, c.expectedDepth) << c.name;
+    }
+}
+
 TEST_F (RenderTool, BadInputFailsWithItsOwnExitCodeAndLeavesNoFile)
 {
     const auto good = writeInput ("good.wav", steppedNoise (2, sampleRate, oddLength, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
