@@ -128,6 +128,11 @@ TEST_F (RenderTool, TheDemoIsMoreEvenAfterTheDemoSettings)
     EXPECT_GT (before, 4.0);
     EXPECT_LT (after, before - 1.0) << run.standardOutput;
 
+    // The preset's windows follow the beat: without a tempo from the host they hardly restart.
+    const auto untimed = render ({ "--preset", "music", "-q", demo, path ("untimed.wav") });
+    ASSERT_EQ (untimed.exitCode, 0) << untimed.standardError;
+    EXPECT_GT (levelSpreadDb (readSound (path ("untimed.wav"))), after + 2.0);
+
     // The summary reports the same spreads, and the plot is a PNG.
     EXPECT_NE (run.standardOutput.find ("level spread"), std::string::npos);
     EXPECT_NE (run.standardOutput.find (juce::String (before, 2).toStdString()), std::string::npos) << run.standardOutput;

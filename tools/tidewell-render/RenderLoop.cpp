@@ -72,11 +72,12 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
                                  int blockSize, ProgressBar& progress)
 {
     const auto sampleRate = reader.sampleRate();
-    const auto started = std::chrono::steady_clock::now();
-
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (sampleRate, blockSize);
     const auto latency = static_cast<std::int64_t> (std::max (0, plugin.getLatencySamples()));
+
+    // Speed counts reading, processing and writing, not loading and preparing the plug-in.
+    const auto started = std::chrono::steady_clock::now();
 
     std::vector<float> inputFrames (static_cast<std::size_t> (blockSize * reader.channels()));
     std::vector<float> outputFrames (static_cast<std::size_t> (blockSize * outputChannels));
