@@ -3,6 +3,8 @@
 #include "RenderFailure.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <iomanip>
 #include <map>
 #include <sstream>

@@ -44,10 +44,7 @@ bool isSameFile (const std::string& a, const std::string& b)
 
 void checkExtension (const std::string& path, const char* wanted, const char* option)
 {
-    auto extension = std::filesystem::path (path).extension().string();
-    std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-
-    if (extension != wanted)
+    if (SoundFileWriter::lowerCaseExtension (path) != wanted)
         throw RenderFailure (ExitCode::badOutput, std::string (option) + " writes a " + wanted + " file, not " + inQuotes (path));
 }
 
@@ -57,7 +54,7 @@ OutputDepth depthFor (const Options& options, const SoundFileReader& reader, con
         return options.depth;
 
     const auto natural = reader.naturalDepth();
-    const bool isFlac = std::filesystem::path (outputPath).extension() == ".flac";
+    const bool isFlac = SoundFileWriter::lowerCaseExtension (outputPath) == ".flac";
     return isFlac && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
 }
 

@@ -3,6 +3,7 @@
 #include "RenderFailure.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 
 namespace tidewell::render
@@ -13,14 +14,14 @@ namespace
 {
     throw RenderFailure (ExitCode::renderFailed, "writing the output failed (" + why + "): " + inQuotes (path));
 }
+} // namespace
 
-std::string lowerCaseExtension (const std::string& path)
+std::string SoundFileWriter::lowerCaseExtension (const std::string& path)
 {
     auto extension = std::filesystem::path (path).extension().string();
     std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
     return extension;
 }
-} // namespace
 
 int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth, int channels, long long expectedFrames)
 {

@@ -16,6 +16,9 @@ public:
     /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput). */
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
 
+    /** The path's extension in lower case, with its dot: ".wav". */
+    static std::string lowerCaseExtension (const std::string& path);
+
     /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`. */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
                      double sampleRate, long long expectedFrames);

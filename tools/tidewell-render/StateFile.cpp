@@ -3,6 +3,7 @@
 #include "RenderFailure.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace tidewell::render
