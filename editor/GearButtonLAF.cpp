@@ -1,0 +1,55 @@
+#include "editor/GearButtonLAF.h"
+
+namespace
+{
+constexpr juce::juce_wchar gearSign = 0x2699;
+constexpr float gearFontHeight = 17.0f;
+constexpr float discInset = 2.0f;
+
+juce::String findTypefaceWithGear()
+{
+    const auto preferred = juce::String ("Segoe UI Symbol");
+    const auto installed = juce::Font::findAllTypefaceNames();
+
+    if (installed.contains (preferred))
+        return preferred;
+
+    // The framework's fallback for a missing family does not always reach a face with the
+    // sign, so ask the fallback directly for one that has it.
+    const auto fallback = juce::Font (juce::FontOptions (preferred, gearFontHeight, juce::Font::plain))
+                              .findSuitableFontForText (juce::String::charToString (gearSign));
+    return fallback.getTypefaceName();
+}
+} // namespace
+
+float GearButtonLAF::discAlpha (bool highlighted, bool down) noexcept
+{
+    return down ? 0.55f : (highlighted ? 0.40f : 0.28f);
+}
+
+juce::Font GearButtonLAF::gearFont()
+{
+    static const auto typefaceName = findTypefaceWithGear();
+    return juce::Font (juce::FontOptions (typefaceName, gearFontHeight, juce::Font::plain));
+}
+
+void GearButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+{
+    const auto bounds = button.getLocalBounds().toFloat();
+    const juce::Rectangle<float> area { bounds.getX() + discInset, bounds.getY() + discInset,
+                                        juce::jmax (0.0f, bounds.getWidth() - 2.0f * discInset),
+                                        juce::jmax (0.0f, bounds.getHeight() - 2.0f * discInset) };
+
+    g.setColour (juce::Colours::black.withAlpha (discAlpha (shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown)));
+    g.fillEllipse (area);
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.drawEllipse (area, 1.0f);
+}
+
+void GearButtonLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    g.setColour (juce::Colours::white.withAlpha (0.85f));
+    g.setFont (gearFont());
+    g.drawText (juce::String::charToString (gearSign), button.getLocalBounds(), juce::Justification::centred, true);
+}
