@@ -41,7 +41,7 @@ struct EditorBench
 
     void tick()
     {
-        tidewell::test::writeSyntheticDisplayValues (feed, tickCount++);
+        music.writeNextTick (feed);
         editor->timerCallback();
     }
 
@@ -58,7 +58,7 @@ struct EditorBench
     tidewell::DisplayFeed feed;
     TidewellAudioProcessor processor { juce::URL ("http://127.0.0.1:9/version.txt") };
     std::unique_ptr<TidewellAudioProcessorEditor> editor;
-    int tickCount = 0;
+    tidewell::test::SyntheticDisplayFeed music;
 };
 
 const juce::Rectangle<int> traceScreen = tidewell::layout::traceScreen.toRectangle();

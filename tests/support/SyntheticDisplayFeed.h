@@ -7,48 +7,56 @@
 
 namespace tidewell::test
 {
-namespace synthetic
+/** Writes plausible, moving display values into a feed, one call per 60 Hz tick: music at
+    120 BPM with an accent every bar and a slow swell, a rider pulling it toward -16 dBFS,
+    and the detector, threshold, difference and transient values that go with it. For
+    pictures and benchmarks of the editor; the plug-in's editor shows the engine's feed. */
+class SyntheticDisplayFeed
 {
-constexpr float ticksPerBeat = 30.0f; // 120 BPM at 60 ticks a second
-constexpr float twoPi = 6.2831853f;
+public:
+    void writeNextTick (DisplayFeed& feed)
+    {
+        const auto t = static_cast<float> (tick);
+        const auto phase = std::fmod (t, ticksPerBeat);
+        const auto accent = (tick / static_cast<int> (ticksPerBeat)) % 4 == 0 ? 1.0f : 0.6f;
+        const auto hit = accent * std::exp (-phase / 6.0f);
+        const auto wobble = std::sin (t * 0.37f) * std::sin (t * 0.13f + 1.0f);
 
-/** A decaying hit on every beat, with an accent every fourth beat. */
-inline float beatEnvelope (int tick)
-{
-    const auto beat = static_cast<int> (static_cast<float> (tick) / ticksPerBeat);
-    const auto phase = static_cast<float> (tick) - static_cast<float> (beat) * ticksPerBeat;
-    const auto accent = beat % 4 == 0 ? 1.0f : 0.55f;
-    return accent * std::exp (-phase / 7.0f);
-}
-} // namespace synthetic
+        const auto inputDb = -21.0f + 7.0f * std::sin (twoPi * t / 230.0f) + 9.0f * hit + 0.8f * wobble;
+        smoothedInputDb += (inputDb - smoothedInputDb) * 0.08f;
 
-/** Writes plausible, moving display values for tick n (at 60 ticks a second) into a feed:
-    a beat at 120 BPM with a transient on each beat, a level rider pulling the output toward
-    a steady level, and the gain, threshold and difference that go with it. For pictures and
-    benchmarks of the editor; the plug-in's editor shows the engine's own feed. */
-inline void writeSyntheticDisplayValues (DisplayFeed& feed, int tick)
-{
-    const auto t = static_cast<float> (tick);
-    const auto phrase = 0.5f + 0.5f * std::sin (synthetic::twoPi * t / 240.0f); // a slow swell over four seconds
-    const auto hit = synthetic::beatEnvelope (tick);
+        const auto targetGainDb = std::clamp ((-16.0f - smoothedInputDb) * 0.7f, -9.0f, 6.0f);
+        gainDb += (targetGainDb - gainDb) * (targetGainDb < gainDb ? 0.25f : 0.05f);
 
-    const auto input = 0.04f + 0.22f * phrase + 0.35f * hit + 0.02f * std::sin (t * 1.7f);
-    const auto gain = std::clamp (0.16f / input, 0.55f, 1.45f) * (1.0f + 0.03f * std::sin (t * 0.9f));
-    const auto output = input * gain;
-    const auto threshold = 0.2f;
-    const auto flux = 0.4f + 1.8f * hit + 0.15f * std::sin (t * 2.3f);
+        const auto input = dbToGain (inputDb);
+        const auto gain = dbToGain (gainDb);
+        const auto output = input * gain;
+        const auto detector = dbToGain (smoothedInputDb + 2.0f);
+        const auto flux = 0.5f + 2.6f * hit * hit + 0.12f * wobble;
 
-    feed.inputRms = input;
-    feed.outputRms = output;
-    feed.detectorRms = 0.7f * input + 0.05f;
-    feed.appliedGain.store (gain, DisplayFeed::relaxed);
-    feed.effectiveThreshold.store (threshold, DisplayFeed::relaxed);
-    feed.levelDifference[0].store (std::abs (input - 0.16f) * 1.4f, DisplayFeed::relaxed);
-    feed.levelDifference[1].store (std::abs (input - 0.15f) * 1.3f, DisplayFeed::relaxed);
-    feed.transientFlux.store (flux, DisplayFeed::relaxed);
-    feed.transientThreshold.store (0.9f, DisplayFeed::relaxed);
-    feed.transientActive.store (hit > 0.5f, DisplayFeed::relaxed);
-    feed.attackActive[0].store (gain < 0.98f, DisplayFeed::relaxed);
-    feed.attackActive[1].store (gain < 0.98f, DisplayFeed::relaxed);
-}
+        feed.inputRms = input;
+        feed.outputRms = output;
+        feed.detectorRms = detector;
+        feed.appliedGain.store (gain, DisplayFeed::relaxed);
+        feed.effectiveThreshold.store (0.12f, DisplayFeed::relaxed);
+        feed.levelDifference[0].store (std::abs (input - detector) * 1.8f + 0.02f, DisplayFeed::relaxed);
+        feed.levelDifference[1].store (std::abs (input - detector) * 1.6f + 0.02f, DisplayFeed::relaxed);
+        feed.transientFlux.store (flux, DisplayFeed::relaxed);
+        feed.transientThreshold.store (0.9f, DisplayFeed::relaxed);
+        feed.transientActive.store (hit > 0.45f, DisplayFeed::relaxed);
+        feed.attackActive[0].store (targetGainDb < gainDb, DisplayFeed::relaxed);
+        feed.attackActive[1].store (targetGainDb < gainDb, DisplayFeed::relaxed);
+        ++tick;
+    }
+
+private:
+    static constexpr float ticksPerBeat = 30.0f; // 120 BPM at 60 ticks a second
+    static constexpr float twoPi = 6.2831853f;
+
+    static float dbToGain (float db) { return std::pow (10.0f, db / 20.0f); }
+
+    int tick = 0;
+    float smoothedInputDb = -21.0f;
+    float gainDb = 0.0f;
+};
 } // namespace tidewell::test

@@ -45,9 +45,11 @@ void showEveryTrace (TidewellAudioProcessor& processor)
 
 void runTicks (TidewellAudioProcessorEditor& editor, tidewell::DisplayFeed& feed, int ticks)
 {
+    tidewell::test::SyntheticDisplayFeed music;
+
     for (int tick = 0; tick < ticks; ++tick)
     {
-        tidewell::test::writeSyntheticDisplayValues (feed, tick);
+        music.writeNextTick (feed);
         editor.timerCallback();
     }
 }
