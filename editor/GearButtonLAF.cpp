@@ -5,32 +5,11 @@ namespace
 constexpr juce::juce_wchar gearSign = 0x2699;
 constexpr float gearFontHeight = 17.0f;
 constexpr float discInset = 2.0f;
-
-juce::String findTypefaceWithGear()
-{
-    const auto preferred = juce::String ("Segoe UI Symbol");
-    const auto installed = juce::Font::findAllTypefaceNames();
-
-    if (installed.contains (preferred))
-        return preferred;
-
-    // The framework's fallback for a missing family does not always reach a face with the
-    // sign, so ask the fallback directly for one that has it.
-    const auto fallback = juce::Font (juce::FontOptions (preferred, gearFontHeight, juce::Font::plain))
-                              .findSuitableFontForText (juce::String::charToString (gearSign));
-    return fallback.getTypefaceName();
-}
 } // namespace
 
 float GearButtonLAF::discAlpha (bool highlighted, bool down) noexcept
 {
     return down ? 0.55f : (highlighted ? 0.40f : 0.28f);
-}
-
-juce::Font GearButtonLAF::gearFont()
-{
-    static const auto typefaceName = findTypefaceWithGear();
-    return juce::Font (juce::FontOptions (typefaceName, gearFontHeight, juce::Font::plain));
 }
 
 void GearButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
@@ -50,6 +29,8 @@ void GearButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& butto
 void GearButtonLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {
     g.setColour (juce::Colours::white.withAlpha (0.85f));
-    g.setFont (gearFont());
+    // Where this face is missing (Linux), the framework's font fallback finds one with the
+    // sign; DejaVu Sans has it.
+    g.setFont (juce::FontOptions ("Segoe UI Symbol", gearFontHeight, juce::Font::plain));
     g.drawText (juce::String::charToString (gearSign), button.getLocalBounds(), juce::Justification::centred, true);
 }

@@ -16,8 +16,4 @@ public:
 
     /** The disc's darkness: stronger under the mouse, strongest while pressed. */
     static float discAlpha (bool highlighted, bool down) noexcept;
-
-    /** The gear sign's font: "Segoe UI Symbol" where installed, otherwise a typeface of this
-        machine that has the sign, so it never depends on the fallback choosing one. */
-    static juce::Font gearFont();
 };
