@@ -36,7 +36,10 @@ void ScaledBackground::draw (juce::Graphics& g)
 {
     const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-    if (pixelScale <= 0.0f || ! std::isfinite (pixelScale))
+    // Beyond any real display's density the cache would only waste memory.
+    constexpr float largestCachedScale = 4.0f;
+
+    if (pixelScale <= 0.0f || pixelScale > largestCachedScale || ! std::isfinite (pixelScale))
     {
         drawStretched (g, artwork, area);
         return;
