@@ -1,5 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
 
+#include "editor/TidewellAudioProcessorEditor.h"
+
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/StateBlob.h"
@@ -123,7 +125,7 @@ bool TidewellAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TidewellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TidewellAudioProcessorEditor (*this);
 }
 
 bool TidewellAudioProcessor::hasEditor() const { return true; }
