@@ -8,3 +8,10 @@ if(TIDEWELL_BUILD_BENCHMARKS)
     set_property(SOURCE bench/ProcessBlockBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
     target_link_libraries(tidewell_bench PRIVATE Tidewell benchmark::benchmark)
 endif()
+
+if(TIDEWELL_BUILD_BENCHMARKS)
+    # The editor's drawing: a timer tick with its trace repaint, a full repaint, a 60 Hz display.
+    add_executable(tidewell_editor_bench bench/EditorPaintBench.cpp)
+    set_property(SOURCE bench/EditorPaintBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    target_link_libraries(tidewell_editor_bench PRIVATE Tidewell benchmark::benchmark)
+endif()

@@ -94,7 +94,10 @@ void DetectionWindows::process (int channelIndex,
         }
         else
         {
-            const auto release = emphasis > kneeGatesReleaseEmphasis ? ! (boundary && kneeOn) : ! boundary;
+            // Without tempo a boundary stays true until the window restarts, so a hold that
+            // outlasts the window length must not wait for it, or no window would restart again.
+            const auto boundaryHolds = emphasis > kneeGatesReleaseEmphasis ? boundary && kneeOn : boundary;
+            const auto release = ! snapshot.useBpm || ! boundaryHolds;
 
             if (release && (emphasis <= heldWhileTransientEmphasis || ! transientActive))
                 window.held = false;

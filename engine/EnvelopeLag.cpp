@@ -27,7 +27,7 @@ void EnvelopeLag::setLength (int lengthSamples) noexcept
     length = newLength;
 }
 
-void EnvelopeLag::pushBlock (int channel, float gain, float* out, int numSamples) noexcept
+void EnvelopeLag::push (int channel, const float* gains, float* out, int numSamples) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -37,26 +37,27 @@ void EnvelopeLag::pushBlock (int channel, float gain, float* out, int numSamples
 
     if (length < 2)
     {
-        ring[head] = gain;
-        std::fill (out, out + numSamples, gain);
+        ring[head] = gains[numSamples - 1];
+        std::copy (gains, gains + numSamples, out);
         return;
     }
 
     // Sample i reads the entry behind the head, which is still the old content for the first
-    // L - 1 samples and this block's gain from then on.
+    // L - 1 samples and this block's gain written L - 1 samples earlier from then on.
     const auto fromRegister = std::min (numSamples, length - 1);
     const auto start = head + 1 == capacity ? 0 : head + 1;
     const auto firstPart = std::min (fromRegister, capacity - start);
     std::copy (ring + start, ring + start + firstPart, out);
     std::copy (ring, ring + (fromRegister - firstPart), out + firstPart);
-    std::fill (out + fromRegister, out + numSamples, gain);
+    std::copy (gains, gains + (numSamples - fromRegister), out + fromRegister);
 
     // The block's writes fill the positions after the newest entry (all of the ring at most).
     const auto writes = std::min (numSamples, capacity);
+    const auto* written = gains + (numSamples - writes);
     const auto writeStart = static_cast<int> ((static_cast<long long> (head) + length + numSamples - writes) % capacity);
     const auto firstWrite = std::min (writes, capacity - writeStart);
-    std::fill (ring + writeStart, ring + writeStart + firstWrite, gain);
-    std::fill (ring, ring + (writes - firstWrite), gain);
+    std::copy (written, written + firstWrite, ring + writeStart);
+    std::copy (written + firstWrite, written + writes, ring);
 
     head = static_cast<int> ((static_cast<long long> (head) + numSamples) % capacity);
 }

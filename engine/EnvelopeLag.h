@@ -22,15 +22,19 @@ public:
     void setLength (int lengthSamples) noexcept;
     int getLength() const noexcept { return length; }
 
-    /** The same as numSamples single shifts that each write gain as the newest entry:
-        out receives the entries that come out of the front, oldest first. */
-    void pushBlock (int channel, float gain, float* out, int numSamples) noexcept;
+    /** The same as numSamples single shifts that each write gains[i] as the newest entry:
+        out receives the entries that come out of the front, oldest first. gains and out
+        must not overlap. */
+    void push (int channel, const float* gains, float* out, int numSamples) noexcept;
 
     /** Writes a one-entry register directly (no lag). */
     void store (int channel, float gain) noexcept;
 
     /** Entry j of the register, 0 being the next one read. */
     float entry (int channel, int j) const noexcept;
+
+    /** The entry written last (or the unity added when the register grew). */
+    float newest (int channel) const noexcept { return entry (channel, length - 1); }
 
 private:
     std::vector<float> storage;

@@ -1,5 +1,6 @@
 #include "engine/GainApplication.h"
 
+#include "engine/BlockRamp.h"
 #include "engine/ParameterSnapshot.h"
 
 #include <algorithm>
@@ -30,9 +31,10 @@ void GainApplication::prepare (int latency, int maximumBlockSamples)
     latencySamples = latency;
     envelopeLag.prepare (longestLagInLatencies * latencySamples);
     gains.assign (static_cast<std::size_t> (std::max (1, maximumBlockSamples)), 1.0f);
+    lagInput.assign (gains.size(), 1.0f);
 }
 
-void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPosition, float swellStartPoint) noexcept
+void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPosition, double quarterNotesPerSample, float swellStartPoint) noexcept
 {
     lagOn = p.envelopeLagAmount > tiny;
     envelopeLag.setLength (lagLengthFor (p.envelopeLagAmount, latencySamples));
@@ -41,14 +43,33 @@ void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPositio
     boostAmount = p.boostAmount;
 
     swellOn = p.useBpm;
-    beatPhase = static_cast<float> (std::abs (beatPosition - std::floor (beatPosition)));
-    beatSmoothstep = (3.0f - 2.0f * beatPhase) * beatPhase * beatPhase;
+    beatPhase = std::abs (beatPosition - std::floor (beatPosition));
+    beatPhasePerSample = std::isfinite (quarterNotesPerSample) ? quarterNotesPerSample - std::floor (quarterNotesPerSample) : 0.0;
     swellStart = swellStartSpan * swellStartPoint;
     swellStrength = p.swellStrengthValue;
+    swellAmountOnReturn = swellRiseAt (swellReturnPhase);
 
     dePumpOn = p.dePumpThreshold > tiny;
     dePumpLevel = p.dePumpThreshold * p.dePumpThreshold;
     dePumpFloor = p.dePumpFloor;
+}
+
+float GainApplication::swellRiseAt (float phase) const noexcept
+{
+    // From the start point on, the swell follows the beat's smoothstep. It never pulls away
+    // from unity: it begins where the smoothstep reaches the start point, from nothing.
+    const auto smoothstep = (3.0f - 2.0f * phase) * phase * phase;
+    return std::max (0.0f, (smoothstep - swellStart) / (1.0f - swellStart));
+}
+
+float GainApplication::swellAmountAt (float phase) const noexcept
+{
+    // The return runs straight from where the swell stands at 95 % of the beat back to none
+    // at the beat, so the gain meets the next beat's unswelled value without a jump.
+    if (phase >= swellReturnPhase)
+        return swellAmountOnReturn * (1.0f - (phase - swellReturnPhase) / swellReturnSpan);
+
+    return swellRiseAt (phase);
 }
 
 void GainApplication::applySwell (float* g, int numSamples) const noexcept
@@ -57,21 +78,14 @@ void GainApplication::applySwell (float* g, int numSamples) const noexcept
         return;
 
     const auto ss = swellStrength;
+    auto phase = beatPhase;
 
-    // From the start point on, the gain follows the beat's smoothstep toward unity by up to ss...
-    if (beatPhase < swellReturnPhase && beatPhase > swellStart)
+    for (int i = 0; i < numSamples; ++i)
     {
-        for (int i = 0; i < numSamples; ++i)
-            g[i] = (beatSmoothstep - swellStart) * ((1.0f - ss) * g[i] + ss - g[i]) / (1.0f - swellStart) + g[i];
-    }
-    // ...and returns in the last 5 % of the beat.
-    else if (beatPhase >= swellReturnPhase)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto a = (1.0f - ss) * g[i] + ss;
-            g[i] = (g[i] - a) * (beatSmoothstep - swellReturnPhase) / swellReturnSpan + a;
-        }
+        // Drawn toward unity by up to ss.
+        g[i] = swellAmountAt (static_cast<float> (phase)) * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
+        phase += beatPhasePerSample;
+        phase = phase >= 1.0 ? phase - 1.0 : phase;
     }
 }
 
@@ -83,18 +97,20 @@ float GainApplication::process (int channel, float gainState, const float* dry, 
         return 1.0f;
 
     auto* g = gains.data();
+    const auto previous = envelopeLag.newest (channel);
 
     if (lagOn)
     {
-        envelopeLag.pushBlock (channel, gainState, g, numSamples);
+        ramp::fill (lagInput.data(), numSamples, previous, gainState);
+        envelopeLag.push (channel, lagInput.data(), g, numSamples);
     }
     else
     {
         // Without lag the cut and boost ranges scale the depth of the gain.
         const auto x = gainState;
         const auto scaled = x <= 1.0f ? (1.0f - x) * gainFloor + x : (x - 1.0f) * boostAmount + 1.0f;
+        ramp::fill (g, numSamples, previous, scaled);
         envelopeLag.store (channel, scaled);
-        std::fill (g, g + numSamples, scaled);
     }
 
     applySwell (g, numSamples);

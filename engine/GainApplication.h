@@ -11,7 +11,8 @@ struct ParameterSnapshot;
 /** Applies a channel's smoothed gain to the dry signal sample by sample: delayed by the
     envelope lag (or, without lag, depth-scaled by the cut and boost ranges), drawn toward
     unity over each beat by the swell, blended back toward dry on quiet samples by DePump,
-    and limited to [-1, 1]. */
+    and limited to [-1, 1]. Each block's new gain is ramped in from the one it replaces, and
+    the swell follows the beat sample by sample, so the gain never jumps. */
 class GainApplication
 {
 public:
@@ -20,19 +21,25 @@ public:
 
     void prepare (int latencySamples, int maximumBlockSamples);
 
-    /** Once per block, before the channels. */
-    void beginBlock (const ParameterSnapshot& snapshot, double beatPosition, float swellStartPoint) noexcept;
+    /** Once per block, before the channels. beatPosition is the block start's in quarter
+        notes; quarterNotesPerSample is 0 without a tempo. */
+    void beginBlock (const ParameterSnapshot& snapshot, double beatPosition, double quarterNotesPerSample, float swellStartPoint) noexcept;
 
     /** Writes wet from dry; returns the gain applied to the last sample. */
     float process (int channel, float gainState, const float* dry, float* wet, int numSamples) noexcept;
 
     const EnvelopeLag& getEnvelopeLag() const noexcept { return envelopeLag; }
 
+    /** How far the swell has drawn the gain toward unity at a point of the beat, 0..1. */
+    float swellAmountAt (float beatPhase) const noexcept;
+
 private:
+    float swellRiseAt (float beatPhase) const noexcept;
     void applySwell (float* gains, int numSamples) const noexcept;
 
     EnvelopeLag envelopeLag;
     std::vector<float> gains; // per sample of the block
+    std::vector<float> lagInput; // the ramp written into the lag register
     int latencySamples = 0;
 
     bool lagOn = false;
@@ -40,10 +47,11 @@ private:
     bool dePumpOn = false;
     float gainFloor = 0.0f;
     float boostAmount = 1.0f;
-    float beatPhase = 0.0f; // 0..1 within the quarter note
-    float beatSmoothstep = 0.0f;
+    double beatPhase = 0.0; // 0..1 within the quarter note, at the block start
+    double beatPhasePerSample = 0.0;
     float swellStart = 0.0f;
     float swellStrength = 0.0f;
+    float swellAmountOnReturn = 0.0f; // where the return starts from
     float dePumpLevel = 0.0f; // amplitude below which DePump acts
     float dePumpFloor = 1.0f;
 };

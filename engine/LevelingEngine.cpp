@@ -1,5 +1,6 @@
 #include "engine/LevelingEngine.h"
 
+#include "engine/BlockRamp.h"
 #include "engine/FiniteSample.h"
 
 #include <algorithm>
@@ -64,17 +65,16 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const EnginePara
     for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
     {
         float* const part[] = { io[0] + offset, io[1] + offset };
-        const auto beatPosition = hasPosition ? position.quarterNotes + offset * quarterNotesPerSample : noBeatPosition;
-        processBlock (part, std::min (preparedBlockSize, numSamples - offset), parameters, beatPosition);
+        const BeatClock beat { hasPosition ? position.quarterNotes + offset * quarterNotesPerSample : noBeatPosition,
+                               hasPosition ? quarterNotesPerSample : 0.0 };
+        processBlock (part, std::min (preparedBlockSize, numSamples - offset), parameters, beat);
     }
 }
 
-void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, double beatPosition) noexcept
+void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, BeatClock beat) noexcept
 {
     using Vectors = juce::FloatVectorOperations;
-
-    // "input" reaches the audio one block late: the gain comes from the previous snapshot.
-    const auto inputGain = mapping::decibelKnobGain (snapshot.inputValue);
+    const auto beatPosition = beat.position;
 
     float* const detector[] = { detectorBuffer.getWritePointer (0), detectorBuffer.getWritePointer (1) };
     float* const reference[] = { referenceBuffer.getWritePointer (0), referenceBuffer.getWritePointer (1) };
@@ -96,12 +96,18 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     displayFeed.inputRms.store (OutputStage::pooledRms (io, n));
     silenceGate.measure (io, numChannels, n);
 
+    // "input" reaches the audio one block late: the gain comes from the previous snapshot.
+    // A change ramps across the block from the gain the previous block ended on.
+    const auto inputGain = mapping::decibelKnobGain (snapshot.inputValue);
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        Vectors::multiply (io[ch], inputGain, n);
-        Vectors::multiply (reference[ch], inputGain, n);
+        ramp::multiply (io[ch], n, appliedInputGain, inputGain);
+        ramp::multiply (reference[ch], n, appliedInputGain, inputGain);
         Vectors::copy (dry[ch], io[ch], n);
     }
+
+    appliedInputGain = inputGain;
 
     snapshot.refresh (parameters);
     transientDetector.multiplier = snapshot.transientMultiplier;
@@ -125,7 +131,7 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     displayFeed.transientThreshold.store (transientDetector.adaptiveThreshold, DisplayFeed::relaxed);
     displayFeed.transientActive.store (transientDetector.transientActive, DisplayFeed::relaxed);
 
-    gainApplication.beginBlock (snapshot, beatPosition, parameters.swellStartPoint);
+    gainApplication.beginBlock (snapshot, beatPosition, beat.quarterNotesPerSample, parameters.swellStartPoint);
     auto lastGain = 1.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -143,8 +149,12 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
 
     const OutputSources sources { wet, dry, delta, reference, detector };
 
-    if (OutputStage::process (io, n, sources, snapshot, silenceGate, displayFeed))
+    const auto mix = OutputStage::mixFactorsFor (snapshot);
+
+    if (OutputStage::process (io, n, sources, snapshot, appliedMix.value_or (mix), silenceGate, displayFeed))
         auditionLatched = snapshot.auditionListen;
+
+    appliedMix = mix;
 }
 
 void LevelingEngine::publishGainValues() noexcept

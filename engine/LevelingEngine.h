@@ -14,6 +14,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
+
 namespace tidewell
 {
 /** The leveling engine: owns every stage and runs a block through them in signal order.
@@ -58,7 +60,14 @@ private:
     static constexpr int transientHopSamples = 256;
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
-    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, double beatPosition) noexcept;
+    /** Where an engine block starts on the beat, and how fast the beat moves. */
+    struct BeatClock
+    {
+        double position = noBeatPosition; // quarter notes
+        double quarterNotesPerSample = 0.0;
+    };
+
+    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, BeatClock beat) noexcept;
     void publishGainValues() noexcept;
 
     ParameterSnapshot snapshot;
@@ -79,5 +88,9 @@ private:
     bool prepared = false;
     bool bypassed = false;
     bool auditionLatched = true;
+
+    // What the previous block ended on, so that a changed knob ramps instead of stepping.
+    float appliedInputGain = 1.0f; // linear; the first block's input gain is unity
+    std::optional<MixFactors> appliedMix;
 };
 } // namespace tidewell

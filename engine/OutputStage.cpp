@@ -1,5 +1,6 @@
 #include "engine/OutputStage.h"
 
+#include "engine/BlockRamp.h"
 #include "engine/DisplayFeed.h"
 #include "engine/FiniteSample.h"
 #include "engine/ParameterSnapshot.h"
@@ -98,10 +99,16 @@ void OutputStage::sanitise (float* samples, int numSamples, float limit) noexcep
     }
 }
 
+MixFactors OutputStage::mixFactorsFor (const ParameterSnapshot& p) noexcept
+{
+    return { p.mixAmount * mapping::decibelKnobGain (p.outputValue), 1.0f - p.mixAmount };
+}
+
 bool OutputStage::process (float* const* output,
                            int numSamples,
                            const OutputSources& sources,
                            const ParameterSnapshot& p,
+                           MixFactors previousMix,
                            const SilenceGate& gate,
                            DisplayFeed& feed) noexcept
 {
@@ -125,9 +132,9 @@ bool OutputStage::process (float* const* output,
         }
         else
         {
-            const auto makeup = mapping::decibelKnobGain (p.outputValue);
-            FloatVectorOperations::copyWithMultiply (output[channel], sources.wet[channel], p.mixAmount * makeup, numSamples);
-            FloatVectorOperations::addWithMultiply (output[channel], sources.dry[channel], 1.0f - p.mixAmount, numSamples);
+            const auto mix = mixFactorsFor (p);
+            ramp::copyWithMultiply (output[channel], sources.wet[channel], numSamples, previousMix.wet, mix.wet);
+            ramp::addWithMultiply (output[channel], sources.dry[channel], numSamples, previousMix.dry, mix.dry);
         }
 
         if (p.deltaListen)

@@ -37,6 +37,13 @@ struct OutputSources
     const float* const* detector;
 };
 
+/** What the wet and dry signals are multiplied by in the mix: mix times makeup, and 1 - mix. */
+struct MixFactors
+{
+    float wet = 1.0f;
+    float dry = 0.0f;
+};
+
 /** Builds the host's output: mix and makeup (or the detector audition), plus the delta for
     "Hear Delta"; gates long silence, publishes the output and detector levels, and replaces
     non-finite samples with 0 and limits the rest to [-4, 4]. */
@@ -45,11 +52,15 @@ class OutputStage
 public:
     static constexpr float outputLimit = 4.0f;
 
-    /** Returns false when the silence gate shut the block. */
+    static MixFactors mixFactorsFor (const ParameterSnapshot& snapshot) noexcept;
+
+    /** Returns false when the silence gate shut the block. The mix moves in a straight line
+        from the factors of the previous block to this block's. */
     static bool process (float* const* output,
                          int numSamples,
                          const OutputSources& sources,
                          const ParameterSnapshot& snapshot,
+                         MixFactors previousMix,
                          const SilenceGate& gate,
                          DisplayFeed& feed) noexcept;
 

@@ -1,5 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
 
+#include "editor/TidewellAudioProcessorEditor.h"
+
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/StateBlob.h"
@@ -82,6 +84,20 @@ void TidewellAudioProcessor::releaseResources() {}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    engine.process (buffer, parameterReferences.load(), readHostPosition());
+}
+
+void TidewellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The host's bypass does what the plug-in's own does: the input leaves through the same
+    // latency delay, so the track stays in time and switching makes no jump.
+    auto bypassed = parameterReferences.load();
+    bypassed.bypass = true;
+    engine.process (buffer, bypassed, readHostPosition());
+}
+
+tidewell::HostPosition TidewellAudioProcessor::readHostPosition()
+{
     tidewell::HostPosition position;
 
     if (auto* host = getPlayHead())
@@ -99,7 +115,7 @@ void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         }
     }
 
-    engine.process (buffer, parameterReferences.load(), position);
+    return position;
 }
 
 double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -109,7 +125,7 @@ bool TidewellAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* TidewellAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TidewellAudioProcessorEditor (*this);
 }
 
 bool TidewellAudioProcessor::hasEditor() const { return true; }

@@ -30,6 +30,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;
     bool acceptsMidi() const override;
@@ -68,6 +70,7 @@ private:
     friend void tidewell::runUpdateCheck (TidewellAudioProcessor&);
 
     void restoreParameters (juce::ValueTree state);
+    tidewell::HostPosition readHostPosition();
 
     // The update check's worker and what it shares with the destructor, which cancels the
     // request in flight and joins the worker before anything else goes.

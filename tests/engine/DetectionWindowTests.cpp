@@ -103,3 +103,42 @@ TEST (DetectionWindows, TempoRestartsDecayPeaksAndUpdateLevel)
     windows.process (0, quiet.data(), reference.data(), 100, 999.0, 0.5f, p, false); // no position: no new restart
     EXPECT_EQ (windows.get (0).counterSamples, 199);
 }
+
+/** Without tempo, a transient that holds the window longer than W must not stop the
+    restarts: the window restarts on the sample after the flag ends (or at W + 1 if the flag
+    ended earlier) and every W + 1 samples from then on. */
+TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
+{
+    struct Case { float threshRes; int blockSamples; int flagBlocks; };
+    const Case cases[] = {
+        { 0.5f, 256, 6 }, // W 1296, flag 1536: the hold outlasts the window
+        { 0.5f, 256, 5 }, // W 1296, flag 1280: released just before the boundary
+        { 0.9f, 512, 2 }, // W 540.8
+        { 0.0f, 64, 12 }, // W 608
+        { 1.0f, 512, 1 }, // W 32
+        { 0.3f, 512, 3 }, // W 3593.6, flag far shorter
+    };
+
+    for (const auto& c : cases)
+    {
+        DetectionWindows windows;
+        const auto p = windowSnapshot (false, 0.5f, 0.25f);
+        const std::vector<float> silence (static_cast<size_t> (c.blockSamples), 0.0f);
+        const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes, c.blockSamples))) + 1;
+        const auto flagEnd = static_cast<long> (c.flagBlocks) * c.blockSamples;
+
+        // The transient restarts the window on sample 0; the next restart comes right after
+        // the flag if the window has already run out, else when it runs out.
+        const auto secondRestart = flagEnd > period - 1 ? flagEnd + 1 : period;
+
+        for (long block = 0; block < 200; ++block)
+        {
+            windows.process (0, silence.data(), silence.data(), c.blockSamples, 999.0, c.threshRes, p, block < c.flagBlocks);
+
+            const auto last = block * c.blockSamples + c.blockSamples - 1;
+            const auto expected = last < secondRestart ? last : (last - secondRestart) % period;
+            ASSERT_EQ (windows.get (0).counterSamples, expected)
+                << "threshRes " << c.threshRes << ", N " << c.blockSamples << ", flag blocks " << c.flagBlocks << ", block " << block;
+        }
+    }
+}

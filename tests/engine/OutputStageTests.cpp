@@ -26,7 +26,7 @@ struct OneSample
         const float* references[] = { &reference, &reference };
         float out[2] = {};
         float* outs[] = { &out[0], &out[1] };
-        OutputStage::process (outs, 1, { wets, drys, deltas, references, references }, p, gate, feed);
+        OutputStage::process (outs, 1, { wets, drys, deltas, references, references }, p, OutputStage::mixFactorsFor (p), gate, feed);
         return out[0];
     }
 };

@@ -1,8 +1,8 @@
 #include "EngineTestSupport.h"
 
+#include "ProcessorTestSupport.h"
+
 #include "plugin/ParameterIDs.h"
-#include "plugin/TidewellAudioProcessor.h"
-#include "tests/support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,46 +12,9 @@
 namespace
 {
 using tidewell::test::SteadyTransport;
-
-void setParameter (TidewellAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (value);
-}
-
-/** Prepares as a host does: the rate and block size first, then prepareToPlay. */
-void prepare (TidewellAudioProcessor& processor, double sampleRate, int blockSize)
-{
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
-}
-
-/** Runs a stereo signal through the processor in blocks whose lengths cycle through the
-    list, moving the transport (if any) on after each block. */
-juce::AudioBuffer<float> run (TidewellAudioProcessor& processor,
-                              const juce::AudioBuffer<float>& input,
-                              const std::vector<int>& blockLengths,
-                              SteadyTransport* transport = nullptr)
-{
-    juce::AudioBuffer<float> output (input);
-    juce::MidiBuffer midi;
-    int start = 0;
-    processor.setPlayHead (transport);
-
-    for (size_t k = 0; start < output.getNumSamples(); ++k)
-    {
-        const auto length = std::min (blockLengths[k % blockLengths.size()], output.getNumSamples() - start);
-        juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, start, length);
-        processor.processBlock (block, midi);
-        start += length;
-
-        if (transport != nullptr)
-            transport->advance (length, processor.getSampleRate());
-    }
-
-    return output;
-}
+using tidewell::test::prepare;
+using tidewell::test::run;
+using tidewell::test::setParameter;
 
 juce::AudioBuffer<float> noise (int numSamples, float amplitude, unsigned seed)
 {
@@ -142,6 +105,43 @@ TEST (ProcessorEndToEnd, BypassedImpulseArrivesAtTheLatency)
             ASSERT_EQ (output.getSample (0, i), i == latency ? 1.0f : 0.0f) << rate << " Hz, sample " << i;
             ASSERT_EQ (output.getSample (1, i), i == latency ? -0.5f : 0.0f);
         }
+    }
+}
+
+/** The host's bypass keeps the track in time like the plug-in's own: the input leaves delayed
+    by the reported latency, so switching it on and off mid-stream leaves no seam. */
+TEST (ProcessorEndToEnd, HostBypassKeepsTheLatencyAndSwitchesSeamlessly)
+{
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        TidewellAudioProcessor processor;
+        prepare (processor, rate, 256);
+        setParameter (processor, tidewell::ParamIDs::threshold, 1.0f); // the rider stays at unity
+        setParameter (processor, tidewell::ParamIDs::softKnee, 0.0f);
+        const auto latency = processor.getLatencySamples();
+
+        juce::AudioBuffer<float> input (2, 40 * 256);
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                input.setSample (ch, i, i == 3 ? 1.0f : (i > 2000 ? 0.4f * std::sin (0.05f * static_cast<float> (i)) : 0.0f));
+
+        juce::AudioBuffer<float> output (input);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            juce::AudioBuffer<float> part (output.getArrayOfWritePointers(), 2, block * 256, 256);
+            const auto hostBypass = block < 4 || (block / 3) % 2 == 0; // on from the start, then toggled
+
+            if (hostBypass)
+                processor.processBlockBypassed (part, midi);
+            else
+                processor.processBlock (part, midi);
+        }
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+            ASSERT_EQ (output.getSample (0, i), i >= latency ? input.getSample (0, i - latency) : 0.0f) << rate << " Hz, sample " << i;
     }
 }
 

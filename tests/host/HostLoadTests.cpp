@@ -174,3 +174,55 @@ TEST_F (HostedPlugin, BypassedAudioComesOutDelayedByTheLatency)
 
     plugin->releaseResources();
 }
+
+/** The host's bypass ("byps") keeps the track in time like the plug-in's own: an impulse
+    arrives at exactly the reported latency, unscaled, and switching the host bypass on and
+    off mid-stream on a sine leaves no seam in the delayed signal. */
+TEST_F (HostedPlugin, HostBypassKeepsTheLatencyAndSwitchesSeamlessly)
+{
+    auto* hostBypass = plugin->getBypassParameter();
+    ASSERT_NE (hostBypass, nullptr);
+
+    // The rider itself stays at unity, so processed and bypassed audio are the same signal.
+    parameterNamed (*plugin, "Threshold")->setValueNotifyingHost (1.0f);
+    parameterNamed (*plugin, "Soft Knee")->setValueNotifyingHost (0.0f);
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        plugin->prepareToPlay (rate, blockSize);
+        const auto latency = plugin->getLatencySamples();
+        EXPECT_EQ (latency, static_cast<int> (rate * latencyAt48k / 48000.0)) << rate;
+
+        constexpr int blocks = 40;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        std::vector<float> input, output;
+
+        for (int block = 0; block < blocks; ++block)
+        {
+            // On from the start (the impulse), then toggled every three blocks over the sine.
+            hostBypass->setValueNotifyingHost (block < 4 || (block / 3) % 2 == 0 ? 1.0f : 0.0f);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto n = block * blockSize + i;
+                const auto x = n == 5 ? 0.75f : (n > 3 * blockSize ? 0.4f * std::sin (0.05f * static_cast<float> (n)) : 0.0f);
+                buffer.setSample (0, i, x);
+                buffer.setSample (1, i, x);
+                input.push_back (x);
+            }
+
+            plugin->processBlock (buffer, midi);
+            output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+        }
+
+        for (std::size_t i = 0; i < output.size(); ++i)
+        {
+            const auto expected = i >= static_cast<std::size_t> (latency) ? input[i - static_cast<std::size_t> (latency)] : 0.0f;
+            ASSERT_EQ (output[i], expected) << rate << " Hz, sample " << i;
+        }
+
+        hostBypass->setValueNotifyingHost (0.0f);
+        plugin->releaseResources();
+    }
+}
