@@ -9,4 +9,11 @@ if(NOT EXISTS "${TIDEWELL_JUCE_DIR}/CMakeLists.txt")
     message(FATAL_ERROR "JUCE not found at ${TIDEWELL_JUCE_DIR}: run scripts/bootstrap.sh first")
 endif()
 
+# JUCE 8.0.6 declares a constructor template (AudioPluginInstance) that clang 19 and later
+# reject as soon as they read it. Nothing instantiates it, so clang builds (fuzzing, the
+# real-time sanitizer) parse template bodies only where they are used.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fdelayed-template-parsing> $<$<COMPILE_LANGUAGE:CXX>:-Wno-delayed-template-parsing-in-cxx20>)
+endif()
+
 add_subdirectory("${TIDEWELL_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)

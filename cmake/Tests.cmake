@@ -17,7 +17,7 @@ endfunction()
 
 add_subdirectory(tests/plugin)
 add_subdirectory(tests/host)
-foreach(area resources engine preferences editor render)
+foreach(area resources engine preferences editor render threads)
     if(EXISTS "${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt")
         add_subdirectory(tests/${area})
     endif()

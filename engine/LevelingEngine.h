@@ -8,6 +8,7 @@
 #include "engine/GainComputer.h"
 #include "engine/OutputStage.h"
 #include "engine/ParameterSnapshot.h"
+#include "engine/RealtimeAttributes.h"
 #include "engine/SignalRouting.h"
 #include "engine/TransientDetector.h"
 #include "engine/TransientFeed.h"
@@ -38,7 +39,7 @@ public:
 
     /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
         the audio passes through untouched. */
-    void process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept;
+    void process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept TIDEWELL_NONBLOCKING;
 
     const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }
 

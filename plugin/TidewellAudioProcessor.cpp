@@ -170,7 +170,7 @@ void TidewellAudioProcessor::restoreParameters (juce::ValueTree state)
             continue;
 
         if (auto* current = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
-            child.setProperty (valueProperty, current->load(), nullptr);
+            child.setProperty (valueProperty, static_cast<double> (current->load()), nullptr);
         else
             child.removeProperty (valueProperty, nullptr);
     }

@@ -28,9 +28,9 @@ public:
     const juce::String getName() const override;
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
-    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) TIDEWELL_NONBLOCKING override;
     using juce::AudioProcessor::processBlock;
-    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) TIDEWELL_NONBLOCKING override;
     using juce::AudioProcessor::processBlockBypassed;
 
     double getTailLengthSeconds() const override;

@@ -1,6 +1,7 @@
 #include "preferences/PluginSettings.h"
 
 #include "plugin/PluginIdentity.h"
+#include "preferences/SettingsFileReader.h"
 
 namespace tidewell
 {
@@ -20,6 +21,31 @@ juce::PropertiesFile::Options createPluginSettingsOptions()
     return options;
 }
 
+std::unique_ptr<juce::PropertiesFile> openPluginSettingsFile()
+{
+    const auto options = createPluginSettingsOptions();
+    const auto file = options.getDefaultFile();
+
+    // The framework's loader parses the file as soon as the object exists, and its XML
+    // parser can loop forever on a damaged file. Such a file is treated as no file: it is
+    // removed, the defaults apply and the next change writes a new one. Should removing
+    // fail, the object keeps its values in memory only.
+    if (file.exists() && ! readSettingsFile (file) && ! file.deleteFile())
+        return std::make_unique<juce::PropertiesFile> (juce::File(), options);
+
+    return std::make_unique<juce::PropertiesFile> (options);
+}
+
+std::unique_ptr<juce::PropertySet> readPluginSettingsOnDisk()
+{
+    auto settings = std::make_unique<juce::PropertySet> (createPluginSettingsOptions().ignoreCaseOfKeyNames);
+
+    if (auto stored = readSettingsFile (createPluginSettingsOptions().getDefaultFile()))
+        settings->getAllProperties().addArray (*stored);
+
+    return settings;
+}
+
 namespace
 {
 /** The process's settings object. It lives as long as JUCE runs in the process and goes
@@ -31,8 +57,8 @@ class ProcessSettings : private juce::DeletedAtShutdown
 {
 public:
     ProcessSettings()
+        : file (openPluginSettingsFile())
     {
-        properties.setStorageParameters (createPluginSettingsOptions());
     }
 
     ~ProcessSettings() override
@@ -42,13 +68,13 @@ public:
 
     juce::PropertiesFile* getFile()
     {
-        return properties.getUserSettings();
+        return file.get();
     }
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_INLINE (ProcessSettings, false)
 
 private:
-    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::PropertiesFile> file;
 };
 } // namespace
 

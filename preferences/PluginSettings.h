@@ -2,6 +2,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
+
 namespace tidewell
 {
 /** Keys of the per-user settings file and the values used when a key is absent. */
@@ -15,8 +17,17 @@ inline constexpr int defaultRefreshRateHz = 60;
 juce::PropertiesFile::Options createPluginSettingsOptions();
 
 /** The settings file shared by every instance in the process. Message thread only; the
-    update check's worker opens its own handle through createPluginSettingsOptions(). */
+    update check's worker reads the file through readPluginSettingsOnDisk(). */
 juce::PropertiesFile* getPluginSettings();
+
+/** A new settings object that loads the file now, as the process-wide one does when it is
+    first used. The file is checked by the strict reader of SettingsFileReader.h first: one
+    in any other shape is removed, so the defaults apply and the next change writes it anew. */
+std::unique_ptr<juce::PropertiesFile> openPluginSettingsFile();
+
+/** The settings as they are on disk now, read through the strict reader only (defaults when
+    the file is missing or damaged). Any thread; writes nothing and removes nothing. */
+std::unique_ptr<juce::PropertySet> readPluginSettingsOnDisk();
 
 /** Whether the update check may report a newer release. */
 bool readCheckForUpdates (const juce::PropertySet& settings);

@@ -10,13 +10,11 @@ namespace tidewell
 {
 namespace
 {
-/** The user's choice, read through a handle of this thread's own: the process-wide
-    settings object belongs to the message thread. */
+/** The user's choice as saved on disk: the process-wide settings object belongs to the
+    message thread. */
 bool userAllowsUpdateReports()
 {
-    juce::ApplicationProperties settings;
-    settings.setStorageParameters (createPluginSettingsOptions());
-    return readCheckForUpdates (*settings.getUserSettings());
+    return readCheckForUpdates (*readPluginSettingsOnDisk());
 }
 } // namespace
 

@@ -22,6 +22,15 @@ PACKAGES=(
   python3-pil python3-numpy fonts-liberation fonts-dancingscript
 )
 
+# Only the fuzzing and real-time-sanitizer builds need clang; "bootstrap.sh clang" adds it.
+CLANG_PACKAGES=(clang-22 libclang-rt-22-dev)
+for group in "$@"; do
+  case "$group" in
+    clang) PACKAGES+=("${CLANG_PACKAGES[@]}") ;;
+    *) echo "bootstrap: unknown package group '$group' (known: clang)" >&2; exit 2 ;;
+  esac
+done
+
 die() { echo "bootstrap: $*" >&2; exit 1; }
 
 as_root() {

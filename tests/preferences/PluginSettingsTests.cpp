@@ -14,11 +14,9 @@ juce::File settingsFile()
 }
 
 /** The settings as the next process would see them: a new object that loads the file. */
-std::unique_ptr<juce::ApplicationProperties> loadSettingsFromDisk()
+std::unique_ptr<juce::PropertiesFile> loadSettingsFromDisk()
 {
-    auto properties = std::make_unique<juce::ApplicationProperties>();
-    properties->setStorageParameters (tidewell::createPluginSettingsOptions());
-    return properties;
+    return tidewell::openPluginSettingsFile();
 }
 
 /** Puts text in the settings file as if another process (or a hand edit) had written it. */
@@ -59,8 +57,8 @@ TEST_F (PluginSettings, MissingFileGivesDefaults)
 {
     auto settings = loadSettingsFromDisk();
 
-    EXPECT_TRUE (tidewell::readCheckForUpdates (*settings->getUserSettings()));
-    EXPECT_EQ (tidewell::readRefreshRateHz (*settings->getUserSettings()), 60);
+    EXPECT_TRUE (tidewell::readCheckForUpdates (*settings));
+    EXPECT_EQ (tidewell::readRefreshRateHz (*settings), 60);
 }
 
 TEST_F (PluginSettings, GarbageFileGivesDefaultsAndIsReplacedOnTheNextSave)
@@ -69,14 +67,14 @@ TEST_F (PluginSettings, GarbageFileGivesDefaultsAndIsReplacedOnTheNextSave)
 
     {
         auto settings = loadSettingsFromDisk();
-        EXPECT_TRUE (tidewell::readCheckForUpdates (*settings->getUserSettings()));
-        EXPECT_EQ (tidewell::readRefreshRateHz (*settings->getUserSettings()), 60);
+        EXPECT_TRUE (tidewell::readCheckForUpdates (*settings));
+        EXPECT_EQ (tidewell::readRefreshRateHz (*settings), 60);
     }
 
     tidewell::writeRefreshRateHz (30);
 
     EXPECT_TRUE (settingsFile().loadFileAsString().contains ("<PROPERTIES>"));
-    EXPECT_EQ (tidewell::readRefreshRateHz (*loadSettingsFromDisk()->getUserSettings()), 30);
+    EXPECT_EQ (tidewell::readRefreshRateHz (*loadSettingsFromDisk()), 30);
 }
 
 TEST_F (PluginSettings, EachWriteReachesTheDiskBeforeItReturns)
@@ -100,8 +98,8 @@ TEST_F (PluginSettings, EachWriteReachesTheDiskBeforeItReturns)
     }
 
     auto settings = loadSettingsFromDisk();
-    EXPECT_TRUE (tidewell::readCheckForUpdates (*settings->getUserSettings()));
-    EXPECT_EQ (tidewell::readRefreshRateHz (*settings->getUserSettings()), 48);
+    EXPECT_TRUE (tidewell::readCheckForUpdates (*settings));
+    EXPECT_EQ (tidewell::readRefreshRateHz (*settings), 48);
 }
 
 TEST_F (PluginSettings, StoredRefreshRateIsReturnedAsStored)
@@ -111,7 +109,7 @@ TEST_F (PluginSettings, StoredRefreshRateIsReturnedAsStored)
     {
         SCOPED_TRACE (storedText);
         ASSERT_TRUE (storeSettingsText (settingsFileHolding (tidewell::refreshRateKey, storedText)));
-        EXPECT_EQ (tidewell::readRefreshRateHz (*loadSettingsFromDisk()->getUserSettings()), expectedHz);
+        EXPECT_EQ (tidewell::readRefreshRateHz (*loadSettingsFromDisk()), expectedHz);
     }
 }
 
@@ -121,6 +119,6 @@ TEST_F (PluginSettings, StoredUpdateChoiceIsRead)
     {
         SCOPED_TRACE (storedText);
         ASSERT_TRUE (storeSettingsText (settingsFileHolding (tidewell::checkForUpdatesKey, storedText)));
-        EXPECT_EQ (tidewell::readCheckForUpdates (*loadSettingsFromDisk()->getUserSettings()), expected);
+        EXPECT_EQ (tidewell::readCheckForUpdates (*loadSettingsFromDisk()), expected);
     }
 }

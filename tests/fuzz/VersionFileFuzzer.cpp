@@ -1,0 +1,32 @@
+// Arbitrary version-file bodies: the release-line parsing and the version comparison
+// never crash or hang, and the comparison is a strict order on whatever they are given.
+
+#include "plugin/PluginIdentity.h"
+#include "preferences/VersionCompare.h"
+#include "preferences/VersionFile.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
+{
+    tidewell::fuzz::initialiseFuzzingProcess();
+
+    const auto body = juce::String::createStringFromData (data, static_cast<int> (std::min<std::size_t> (size, INT32_MAX)));
+    const auto listsNewer = tidewell::listsNewerRelease (body, tidewell::versionString);
+
+    // The body's first two lines, compared as versions both ways.
+    const auto lines = juce::StringArray::fromLines (body);
+    const auto a = lines[0];
+    const auto b = lines[1];
+
+    TIDEWELL_FUZZ_CHECK (! tidewell::isNewerVersion (a, a));
+    TIDEWELL_FUZZ_CHECK (! (tidewell::isNewerVersion (a, b) && tidewell::isNewerVersion (b, a)));
+
+    // A body that names a newer release raises the flag whatever surrounds it.
+    if (! listsNewer)
+        TIDEWELL_FUZZ_CHECK (tidewell::listsNewerRelease (body + "\nTidewell: 999\n", tidewell::versionString));
+
+    return 0;
+}
