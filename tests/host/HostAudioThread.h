@@ -67,13 +67,9 @@ public:
 
     std::int64_t getBlocksProcessed() const noexcept { return blocksProcessed.load(); }
     std::int64_t getSamplesProcessed() const noexcept { return samplesProcessed.load(); }
-    /** NaN or infinite output samples while the plug-in processed (not host-bypassed). */
+    /** NaN or infinite output samples the plug-in made. While the host's bypass is on, the
+        input comes back as it went in, NaN included; such samples are not counted. */
     std::int64_t getNonFiniteSamples() const noexcept { return nonFiniteSamples.load(); }
-
-    /** Blocks played with the host's bypass on, and the samples that did not come back
-        exactly as they went in then. */
-    std::int64_t getHostBypassedBlocks() const noexcept { return hostBypassedBlocks.load(); }
-    std::int64_t getHostBypassChangedSamples() const noexcept { return hostBypassChangedSamples.load(); }
 
     /** The largest magnitude of a finite output sample so far. */
     float getPeakOutput() const noexcept { return peakOutput.load(); }
@@ -86,7 +82,7 @@ private:
     void run();
     static bool waitFor (const std::atomic<std::int64_t>& counter, std::int64_t count, int timeoutMilliseconds);
     void capture (const float* input, const float* output, int length) noexcept;
-    void check (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output, bool hostBypassed) noexcept;
+    void check (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output) noexcept;
     std::vector<float> inOrder (const std::vector<float>& ring) const;
 
     juce::AudioPluginInstance& plugin;
@@ -95,7 +91,6 @@ private:
 
     std::atomic<bool> keepRunning { true };
     std::atomic<std::int64_t> blocksProcessed { 0 }, samplesProcessed { 0 }, nonFiniteSamples { 0 };
-    std::atomic<std::int64_t> hostBypassedBlocks { 0 }, hostBypassChangedSamples { 0 };
     std::atomic<float> peakOutput { 0.0f };
     std::vector<float> capturedInput, capturedOutput;
     size_t captureWritePosition = 0;

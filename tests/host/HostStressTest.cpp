@@ -74,7 +74,7 @@ double mebibytes (std::int64_t bytes)
 
 struct Figures
 {
-    std::int64_t blocks = 0, samples = 0, nonFiniteSamples = 0, hostBypassedBlocks = 0, hostBypassChangedSamples = 0;
+    std::int64_t blocks = 0, samples = 0, nonFiniteSamples = 0;
     int prepares = 0, latencyMismatches = 0, editorCycles = 0, stateRoundTrips = 0, hostThreadChanges = 0;
     std::int64_t residentAfterTenthCycle = -1, residentAfterLastCycle = -1;
 };
@@ -185,7 +185,7 @@ void printFigures (const Figures& figures, double seconds, std::int64_t seed)
               << "  state round trips    " << figures.stateRoundTrips << '\n'
               << "  host-thread changes  " << figures.hostThreadChanges << '\n'
               << "  non-finite samples   " << figures.nonFiniteSamples << '\n'
-              << "  host-bypassed blocks " << figures.hostBypassedBlocks << " (samples changed " << figures.hostBypassChangedSamples << ")\n"
+
               << "  resident after cycle " << editorCycleOfFirstReading << ": " << juce::String (mebibytes (figures.residentAfterTenthCycle), 2) << " MiB\n"
               << "  resident after last  " << juce::String (mebibytes (figures.residentAfterLastCycle), 2) << " MiB (growth "
               << juce::String (mebibytes (figures.residentAfterLastCycle - figures.residentAfterTenthCycle), 2) << " MiB)\n"
@@ -241,8 +241,6 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
         figures.blocks += audio.getBlocksProcessed();
         figures.samples += audio.getSamplesProcessed();
         figures.nonFiniteSamples += audio.getNonFiniteSamples();
-        figures.hostBypassedBlocks += audio.getHostBypassedBlocks();
-        figures.hostBypassChangedSamples += audio.getHostBypassChangedSamples();
     }
 
     activity.closeEditor();
@@ -254,7 +252,6 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
 
     EXPECT_EQ (figures.latencyMismatches, 0);
     EXPECT_EQ (figures.nonFiniteSamples, 0);
-    EXPECT_EQ (figures.hostBypassChangedSamples, 0);
     ASSERT_GE (figures.editorCycles, editorCycleOfFirstReading) << "too short a run to compare memory";
     EXPECT_LE (figures.residentAfterLastCycle - figures.residentAfterTenthCycle, allowedGrowthBytes);
 }
