@@ -253,5 +253,11 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
     EXPECT_EQ (figures.latencyMismatches, 0);
     EXPECT_EQ (figures.nonFiniteSamples, 0);
     ASSERT_GE (figures.editorCycles, editorCycleOfFirstReading) << "too short a run to compare memory";
+
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed blocks in quarantine, so resident memory grows by design;
+    // its leak checker at exit stands in for the comparison.
+#else
     EXPECT_LE (figures.residentAfterLastCycle - figures.residentAfterTenthCycle, allowedGrowthBytes);
+#endif
 }
