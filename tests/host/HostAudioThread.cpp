@@ -245,5 +245,4 @@ void HostAudioThread::check (const juce::AudioBuffer<float>& input, const juce::
     nonFiniteSamples += badSamples;
     peakOutput = peak;
 }
-
 } // namespace tidewell::host

@@ -67,6 +67,7 @@ public:
 
     std::int64_t getBlocksProcessed() const noexcept { return blocksProcessed.load(); }
     std::int64_t getSamplesProcessed() const noexcept { return samplesProcessed.load(); }
+
     /** NaN or infinite output samples the plug-in made. While the host's bypass is on, the
         input comes back as it went in, NaN included; such samples are not counted. */
     std::int64_t getNonFiniteSamples() const noexcept { return nonFiniteSamples.load(); }
