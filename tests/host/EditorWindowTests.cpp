@@ -62,6 +62,41 @@ TEST_F (HostedPluginSession, EditorWindowSurvivesTwentyReopensWhileAudioPlays)
     std::cout << "X errors met (tolerated, as in a DAW): " << countXErrors() << '\n';
 }
 
+TEST_F (HostedPluginSession, EditorReopensWhileAutomationArrivesOnTheAudioThread)
+{
+#if ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR
+    // The framework's generic editor registers a processor listener per parameter row, and
+    // the framework walks that list unlocked on the audio thread whenever automation
+    // arrives: opening or closing it during automation can crash the host.
+    GTEST_SKIP() << "the framework's generic editor races with automation; enable with the plug-in's own editor";
+#endif
+
+    constexpr int rapidCycles = 100;
+    const auto parameters = ownParameters (*plugin);
+    auto automateEverything = [&parameters] (juce::Random& random)
+    {
+        for (auto* parameter : parameters)
+            parameter->setValue (random.nextFloat());
+    };
+
+    HostAudioThread audio (*plugin, HostAudioThread::Settings (sampleRateHz, blockSize).withRandomBlockLengths().asFastAsPossible().automating (automateEverything));
+    ASSERT_TRUE (audio.waitForBlocks (16));
+
+    for (int cycle = 0; cycle < rapidCycles; ++cycle)
+    {
+        {
+            EditorWindow window (*plugin);
+            ASSERT_TRUE (window.hasEditor()) << cycle;
+            pumpMessages (5);
+        }
+
+        pumpMessages (1);
+    }
+
+    audio.stop();
+    EXPECT_EQ (audio.getNonFiniteSamples(), 0);
+}
+
 TEST_F (HostedPluginSession, EditorWindowIs768Square)
 {
 #if ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <deque>
 #include <iostream>
@@ -79,6 +80,13 @@ struct Figures
     std::int64_t residentAfterTenthCycle = -1, residentAfterLastCycle = -1;
 };
 
+/** With the framework's generic editor, automation is held while the editor opens or
+    closes: that editor registers a processor listener per parameter row, and the framework
+    walks that list unlocked on the audio thread whenever automation arrives, which has
+    crashed this run. The plug-in's own editor registers none, so nothing is held then. */
+constexpr bool holdAutomationAroundEditorChanges = ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR;
+std::atomic<bool> automationHeld { false };
+
 /** The message thread's side of the session: the editor, the project's state and the
     parameters a user moves, for one run of the audio thread. */
 class MessageThreadActivity
@@ -112,8 +120,10 @@ public:
         if (window == nullptr)
             return;
 
+        automationHeld = holdAutomationAroundEditorChanges;
         window.reset();
         pumpMessages (20);
+        automationHeld = false;
 
         if (++figures.editorCycles == editorCycleOfFirstReading)
             figures.residentAfterTenthCycle = residentBytes();
@@ -127,9 +137,17 @@ private:
         if (window != nullptr)
             closeEditor();
         else
-            window = std::make_unique<EditorWindow> (plugin);
+            openEditor();
 
         nextEditorChange = nowSeconds() + 0.05 + 0.4 * random.nextDouble();
+    }
+
+    void openEditor()
+    {
+        automationHeld = holdAutomationAroundEditorChanges;
+        window = std::make_unique<EditorWindow> (plugin);
+        pumpMessages (20);
+        automationHeld = false;
     }
 
     void saveAndRestoreState()
@@ -168,6 +186,9 @@ std::function<void (juce::Random&)> automationFor (juce::AudioPluginInstance& pl
 {
     return [own = ownParameters (plugin), hostBypass = plugin.getBypassParameter()] (juce::Random& random)
     {
+        if (automationHeld.load())
+            return;
+
         for (int moves = random.nextInt (4); --moves >= 0;)
             own[static_cast<size_t> (random.nextInt (static_cast<int> (own.size())))]->setValue (random.nextFloat());
 
