@@ -1,0 +1,169 @@
+#include "HostSession.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tidewell::host
+{
+namespace
+{
+constexpr int referenceLatencySamples = 472;
+constexpr double referenceSampleRateHz = 48000.0;
+
+std::int64_t statusFieldBytes (const char* field)
+{
+    juce::StringArray lines;
+    lines.addLines (juce::File ("/proc/self/status").loadFileAsString());
+
+    for (const auto& line : lines)
+        if (line.startsWith (field))
+            return line.fromFirstOccurrenceOf (":", false, false).trim().getLargeIntValue() * 1024; // the file counts kB
+
+    return -1;
+}
+
+/** A plain top-level window whose close button asks the owner, not the window, to close. */
+class PluginWindow final : public juce::DocumentWindow
+{
+public:
+    PluginWindow() : DocumentWindow ("Tidewell", juce::Colours::black, DocumentWindow::closeButton) {}
+
+    void closeButtonPressed() override {}
+};
+} // namespace
+
+int expectedLatencyFor (double sampleRateHz) noexcept
+{
+    return static_cast<int> (sampleRateHz * referenceLatencySamples / referenceSampleRateHz);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRateHz, int blockSize, juce::String& error)
+{
+    const juce::File bundle (TIDEWELL_VST3_BUNDLE);
+
+    if (! bundle.isDirectory())
+    {
+        error = "no bundle at " + bundle.getFullPathName();
+        return nullptr;
+    }
+
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> descriptions;
+    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    if (descriptions.size() != 1)
+    {
+        error = "expected one plug-in in the bundle, found " + juce::String (descriptions.size());
+        return nullptr;
+    }
+
+    return format.createInstanceFromDescription (*descriptions[0], sampleRateHz, blockSize, error);
+}
+
+juce::AudioProcessorParameter* parameterNamed (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name)
+            return parameter;
+
+    return nullptr;
+}
+
+std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin)
+{
+    std::vector<juce::AudioProcessorParameter*> own;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter != plugin.getBypassParameter())
+            own.push_back (parameter);
+
+    return own;
+}
+
+float randomValueOnTheGrid (const juce::AudioProcessorParameter& parameter, juce::Random& random)
+{
+    constexpr int toggleSteps = 2;
+    constexpr int knobSteps = 100;
+
+    if (parameter.getNumSteps() == toggleSteps)
+        return static_cast<float> (random.nextInt (toggleSteps));
+
+    return static_cast<float> (random.nextInt (knobSteps + 1)) / static_cast<float> (knobSteps);
+}
+
+std::vector<float> parameterValues (juce::AudioPluginInstance& plugin)
+{
+    std::vector<float> values;
+
+    for (auto* parameter : plugin.getParameters())
+        values.push_back (parameter->getValue());
+
+    return values;
+}
+
+juce::MemoryBlock savedState (juce::AudioPluginInstance& plugin)
+{
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    return state;
+}
+
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+std::int64_t residentBytes() { return statusFieldBytes ("VmRSS:"); }
+std::int64_t peakResidentBytes() { return statusFieldBytes ("VmHWM:"); }
+
+EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin)
+    : editor (plugin.createEditorIfNeeded())
+{
+    if (editor == nullptr)
+        return;
+
+    sizeAtCreation = editor->getLocalBounds();
+
+    window = std::make_unique<PluginWindow>();
+    window->setUsingNativeTitleBar (true);
+    window->setResizable (false, false);
+    window->setContentNonOwned (editor.get(), true);
+    window->setTopLeftPosition (40, 40);
+    window->setVisible (true);
+}
+
+EditorWindow::~EditorWindow()
+{
+    if (window != nullptr)
+    {
+        window->setVisible (false);
+        window->clearContentComponent();
+    }
+
+    // The plug-in's view goes before the window that holds it, as in a DAW.
+    editor.reset();
+    window.reset();
+}
+
+juce::Rectangle<int> EditorWindow::getEditorBounds() const
+{
+    return editor != nullptr ? editor->getLocalBounds() : juce::Rectangle<int>();
+}
+
+bool EditorWindow::isEditorResizable() const
+{
+    return editor != nullptr && editor->isResizable();
+}
+
+juce::Rectangle<int> EditorWindow::getContentBounds() const
+{
+    if (window == nullptr || window->getContentComponent() == nullptr)
+        return {};
+
+    return window->getContentComponent()->getLocalBounds();
+}
+
+juce::ComponentPeer* EditorWindow::getPeer() const
+{
+    return window != nullptr ? window->getPeer() : nullptr;
+}
+} // namespace tidewell::host
