@@ -64,13 +64,6 @@ TEST_F (HostedPluginSession, EditorWindowSurvivesTwentyReopensWhileAudioPlays)
 
 TEST_F (HostedPluginSession, EditorReopensWhileAutomationArrivesOnTheAudioThread)
 {
-#if ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR
-    // The framework's generic editor registers a processor listener per parameter row, and
-    // the framework walks that list unlocked on the audio thread whenever automation
-    // arrives: opening or closing it during automation can crash the host.
-    GTEST_SKIP() << "the framework's generic editor races with automation; enable with the plug-in's own editor";
-#endif
-
     constexpr int rapidCycles = 100;
     const auto parameters = ownParameters (*plugin);
     auto automateEverything = [&parameters] (juce::Random& random)
@@ -99,10 +92,6 @@ TEST_F (HostedPluginSession, EditorReopensWhileAutomationArrivesOnTheAudioThread
 
 TEST_F (HostedPluginSession, EditorWindowIs768Square)
 {
-#if ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR
-    GTEST_SKIP() << "the plug-in still opens the framework's generic editor";
-#endif
-
     EditorWindow window (*plugin);
     ASSERT_TRUE (window.hasEditor());
     pumpMessages (200);

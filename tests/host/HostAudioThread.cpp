@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace tidewell::host
@@ -214,7 +213,7 @@ void HostAudioThread::run()
         transport.advance (length, settings.sampleRateHz);
         capture (input.getReadPointer (0), block.getReadPointer (0), length);
 
-        check (input, block);
+        check (block);
         ++blocksProcessed;
         const auto played = samplesProcessed.fetch_add (length) + length;
 
@@ -223,22 +222,21 @@ void HostAudioThread::run()
     }
 }
 
-void HostAudioThread::check (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output) noexcept
+void HostAudioThread::check (const juce::AudioBuffer<float>& output) noexcept
 {
     std::int64_t badSamples = 0;
     auto peak = peakOutput.load();
 
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
     {
-        const auto* in = input.getReadPointer (channel);
         const auto* out = output.getReadPointer (channel);
 
         for (int i = 0; i < output.getNumSamples(); ++i)
         {
             if (std::isfinite (out[i]))
                 peak = std::max (peak, std::abs (out[i]));
-            else if (std::memcmp (&in[i], &out[i], sizeof (float)) != 0)
-                ++badSamples; // not the host's bypass handing the input back as it came
+            else
+                ++badSamples; // the host's bypass included: it too leaves through the engine
         }
     }
 

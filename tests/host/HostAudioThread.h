@@ -83,7 +83,7 @@ private:
     void run();
     static bool waitFor (const std::atomic<std::int64_t>& counter, std::int64_t count, int timeoutMilliseconds);
     void capture (const float* input, const float* output, int length) noexcept;
-    void check (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& output) noexcept;
+    void check (const juce::AudioBuffer<float>& output) noexcept;
     std::vector<float> inOrder (const std::vector<float>& ring) const;
 
     juce::AudioPluginInstance& plugin;

@@ -80,12 +80,6 @@ struct Figures
     std::int64_t residentAfterTenthCycle = -1, residentAfterLastCycle = -1;
 };
 
-/** With the framework's generic editor, automation is held while the editor opens or
-    closes: that editor registers a processor listener per parameter row, and the framework
-    walks that list unlocked on the audio thread whenever automation arrives, which has
-    crashed this run. The plug-in's own editor registers none, so nothing is held then. */
-constexpr bool holdAutomationAroundEditorChanges = ! TIDEWELL_HOST_EXPECTS_OWN_EDITOR;
-std::atomic<bool> automationHeld { false };
 
 /** The message thread's side of the session: the editor, the project's state and the
     parameters a user moves, for one run of the audio thread. */
@@ -120,10 +114,8 @@ public:
         if (window == nullptr)
             return;
 
-        automationHeld = holdAutomationAroundEditorChanges;
         window.reset();
         pumpMessages (20);
-        automationHeld = false;
 
         if (++figures.editorCycles == editorCycleOfFirstReading)
             figures.residentAfterTenthCycle = residentBytes();
@@ -144,10 +136,8 @@ private:
 
     void openEditor()
     {
-        automationHeld = holdAutomationAroundEditorChanges;
         window = std::make_unique<EditorWindow> (plugin);
         pumpMessages (20);
-        automationHeld = false;
     }
 
     void saveAndRestoreState()
@@ -186,9 +176,6 @@ std::function<void (juce::Random&)> automationFor (juce::AudioPluginInstance& pl
 {
     return [own = ownParameters (plugin), hostBypass = plugin.getBypassParameter()] (juce::Random& random)
     {
-        if (automationHeld.load())
-            return;
-
         for (int moves = random.nextInt (4); --moves >= 0;)
             own[static_cast<size_t> (random.nextInt (static_cast<int> (own.size())))]->setValue (random.nextFloat());
 
