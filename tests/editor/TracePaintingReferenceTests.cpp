@@ -1,7 +1,7 @@
-// The trace screen's picture against a plain reference painting: every trace filled and
-// stroked with the framework's own Graphics::strokePath, in the editor's order, over the
-// editor's own backplate and grid. The editor may draw the same layers in cheaper ways, but
-// not a different picture.
+// The editor's picture against plain reference paintings: every trace filled and stroked
+// with the framework's own Graphics::strokePath, in the editor's order, over the editor's own
+// backplate and grid; and the knobs and toggles painted afresh rather than from their kept
+// pictures. The editor may draw in cheaper ways, but not a different picture.
 #include "EditorTestSupport.h"
 
 #include "editor/TraceMapping.h"
@@ -165,5 +165,53 @@ TEST (TracePainting, MatchesTheReferencePaintingAtScalesOneAndTwo)
         // Identical but for the framework's own antialiasing, which a cheaper path may round
         // differently by a level or two at an edge.
         EXPECT_LE (largestChannelDifference (painted.getClippedImage (area), reference.getClippedImage (area)), 2) << scale;
+    }
+}
+
+TEST (ControlPainting, KeptPicturesOfKnobsAndTogglesMatchPaintingThemAfreshAtScalesOneAndTwo)
+{
+    useSettingsFile ({});
+    auto processor = makeOfflineProcessor();
+    tidewell::DisplayFeed feed;
+    TidewellAudioProcessorEditor editor (*processor, feed);
+    editor.stopTimer();
+
+    // Knobs spread over their travel and every other toggle on, so pointers at many angles
+    // and both toggle pictures are compared.
+    int row = 0;
+    for (auto* c : editor.getChildren())
+    {
+        if (auto* knob = dynamic_cast<juce::Slider*> (c))
+            knob->setValue (knob->proportionOfLengthToValue (static_cast<double> (row % 11) / 10.0));
+        else if (auto* toggle = dynamic_cast<juce::ToggleButton*> (c))
+            toggle->setToggleState (row % 2 == 0, juce::dontSendNotification);
+        ++row;
+    }
+
+    const auto setKept = [&editor] (bool kept)
+    {
+        int controls = 0;
+        for (auto* c : editor.getChildren())
+        {
+            if (dynamic_cast<juce::Slider*> (c) != nullptr || dynamic_cast<juce::ToggleButton*> (c) != nullptr)
+            {
+                c->setBufferedToImage (kept);
+                ++controls;
+            }
+        }
+        return controls;
+    };
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        ASSERT_EQ (setKept (true), 37);
+        paintEditor (editor, scale); // the first paint makes the kept pictures
+        const auto fromKept = paintEditor (editor, scale);
+
+        setKept (false);
+        const auto afresh = paintEditor (editor, scale);
+
+        // Compositing a kept picture may round a translucent edge pixel by a level or two.
+        EXPECT_LE (largestChannelDifference (fromKept, afresh), 2) << scale;
     }
 }
