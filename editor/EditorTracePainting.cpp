@@ -115,10 +115,18 @@ void TidewellAudioProcessorEditor::drawLinearTrace (juce::Graphics& g, const tid
 
 void TidewellAudioProcessorEditor::strokeWithGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
 {
-    g.setColour (colour.withAlpha (0.08f));
-    g.strokePath (path, outerGlow);
-    g.setColour (colour.withAlpha (0.18f));
-    g.strokePath (path, innerGlow);
-    g.setColour (colour.withAlpha (0.92f));
-    g.strokePath (path, core);
+    // As Graphics::strokePath does, but outlining into a kept path rather than a fresh one on
+    // every stroke; the outline is made just as finely for the device's pixel scale.
+    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    const auto stroke = [&] (const juce::PathStrokeType& type, float alpha)
+    {
+        type.createStrokedPath (strokedPath, path, {}, pixelScale);
+        g.setColour (colour.withAlpha (alpha));
+        g.fillPath (strokedPath);
+    };
+
+    stroke (outerGlow, 0.08f);
+    stroke (innerGlow, 0.18f);
+    stroke (core, 0.92f);
 }

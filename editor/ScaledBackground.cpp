@@ -30,6 +30,22 @@ void ScaledBackground::rebuild (float pixelScale)
     juce::Graphics imageGraphics (scaled);
     imageGraphics.addTransform (juce::AffineTransform::scale (pixelScale));
     drawStretched (imageGraphics, artwork, area);
+
+    // An opaque plate kept without alpha is copied rather than blended on every paint.
+    if (isOpaque (scaled))
+        scaled = scaled.convertedToFormat (juce::Image::RGB);
+}
+
+bool ScaledBackground::isOpaque (const juce::Image& image)
+{
+    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x)
+            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+                return false;
+
+    return true;
 }
 
 void ScaledBackground::draw (juce::Graphics& g)

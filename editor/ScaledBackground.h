@@ -22,6 +22,7 @@ public:
 
 private:
     void rebuild (float pixelScale);
+    static bool isOpaque (const juce::Image& image);
 
     juce::Image artwork;
     juce::Rectangle<float> area;

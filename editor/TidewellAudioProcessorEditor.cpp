@@ -82,6 +82,10 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
         knob.setSliderStyle (juce::Slider::Rotary);
         knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         knob.setSliderSnapsToMousePosition (false);
+
+        // A knob changes only when its value does; between times a full repaint copies its
+        // last picture rather than resampling the rotated pointer again.
+        knob.setBufferedToImage (true);
     }
 
     for (const auto* id : layout::toggleStackingOrder)
@@ -93,6 +97,7 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
         toggle.setLookAndFeel (&toggleLookAndFeel);
         addAndMakeVisible (toggle);
         toggle.setClickingTogglesState (true);
+        toggle.setBufferedToImage (true);
 
         if (layout::toggles[index].radioGroup != layout::noRadioGroup)
             toggle.setRadioGroupId (layout::toggles[index].radioGroup);

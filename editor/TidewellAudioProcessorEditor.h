@@ -78,6 +78,7 @@ private:
     tidewell::ScaledBackground background;
     juce::Path linePath;
     juce::Path fillPath;
+    juce::Path strokedPath; // one glow layer's outline
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessorEditor)
 };
