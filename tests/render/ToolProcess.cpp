@@ -1,5 +1,6 @@
 #include "ToolProcess.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
@@ -12,6 +13,29 @@ namespace tidewell::test
 {
 namespace
 {
+/** Debug builds of the framework (the tool's and the plug-in's) log their version on
+    start-up and their own internal assertions (a bundle that is not a plug-in trips one in
+    the framework's VST3 hosting); neither is the tool's output. */
+std::string withoutFrameworkBanner (const std::string& text)
+{
+    static const std::string banner = "JUCE ";
+    std::string kept;
+    std::size_t start = 0;
+
+    while (start < text.size())
+    {
+        const auto end = std::min (text.find ('\n', start), text.size() - 1) + 1;
+        const auto line = text.substr (start, end - start);
+
+        if (line.rfind (banner, 0) != 0)
+            kept += line;
+
+        start = end;
+    }
+
+    return kept;
+}
+
 [[noreturn]] void execute (const std::vector<std::string>& command)
 {
     std::vector<char*> arguments;
@@ -88,6 +112,7 @@ ProcessResult runProcess (const std::vector<std::string>& command)
 
     ProcessResult result;
     drain (out[0], result.standardOutput, err[0], result.standardError);
+    result.standardError = withoutFrameworkBanner (result.standardError);
     result.exitCode = waitForProcess (child);
     return result;
 }
@@ -102,6 +127,7 @@ ProcessResult runInTerminal (const std::vector<std::string>& command)
 
     ProcessResult result;
     drain (terminal, result.standardError, -1, result.standardOutput);
+    result.standardError = withoutFrameworkBanner (result.standardError);
     result.exitCode = waitForProcess (child);
     return result;
 }
