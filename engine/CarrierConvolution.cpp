@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tidewell
 {
@@ -39,25 +40,27 @@ void CarrierConvolution::prepare (int maximumBlockSamples)
     const auto fftSize = 2 * partitionLength;
     numBins = partitionLength + 1;
     numPartitions = (getImpulseResponseLength() + partitionLength - 1) / partitionLength;
-    fft = std::make_unique<juce::dsp::FFT> (juce::roundToInt (std::log2 (fftSize)));
-    fftBuffer.assign (index (2 * fftSize), 0.0f);
+    fft = std::make_unique<RealFft> (juce::roundToInt (std::log2 (fftSize)));
 
     // The spectrum of each partition of the response, zero-padded to twice its length.
     const auto spectra = index (numPartitions * numBins);
     responseRe.assign (spectra, 0.0f);
     responseIm.assign (spectra, 0.0f);
+    const auto inverseScale = 1.0f / static_cast<float> (fftSize);
+    auto* time = fft->timeDomain();
+    const auto* spectrum = fft->spectrum();
 
     for (int p = 0; p < numPartitions; ++p)
     {
-        std::fill (fftBuffer.begin(), fftBuffer.end(), 0.0f);
+        std::fill (time, time + fftSize, 0.0f);
         const auto start = response.begin() + p * partitionLength;
-        std::copy (start, start + std::min (partitionLength, getImpulseResponseLength() - p * partitionLength), fftBuffer.begin());
-        fft->performRealOnlyForwardTransform (fftBuffer.data(), true);
+        std::copy (start, start + std::min (partitionLength, getImpulseResponseLength() - p * partitionLength), time);
+        fft->forward();
 
         for (int b = 0; b < numBins; ++b)
         {
-            responseRe[index (p * numBins + b)] = fftBuffer[index (2 * b)];
-            responseIm[index (p * numBins + b)] = fftBuffer[index (2 * b + 1)];
+            responseRe[index (p * numBins + b)] = spectrum[2 * b] * inverseScale;
+            responseIm[index (p * numBins + b)] = spectrum[2 * b + 1] * inverseScale;
         }
     }
 
@@ -141,18 +144,19 @@ void CarrierConvolution::processChannel (Channel& channel, float* samples, int c
     std::copy (samples, samples + count, channel.input.begin() + position);
 
     // The current partition as far as it has arrived.
-    auto* buffer = fftBuffer.data();
-    std::copy (channel.input.begin(), channel.input.end(), buffer);
-    std::fill (buffer + partitionLength, buffer + 2 * partitionLength, 0.0f);
-    fft->performRealOnlyForwardTransform (buffer, true);
+    auto* time = fft->timeDomain();
+    std::copy (channel.input.begin(), channel.input.end(), time);
+    std::fill (time + partitionLength, time + 2 * partitionLength, 0.0f);
+    fft->forward();
 
+    auto* spectrum = fft->spectrum();
     auto* xr = channel.historyRe.data() + newest * numBins;
     auto* xi = channel.historyIm.data() + newest * numBins;
 
     for (int b = 0; b < numBins; ++b)
     {
-        xr[b] = buffer[2 * b];
-        xi[b] = buffer[2 * b + 1];
+        xr[b] = spectrum[2 * b];
+        xi[b] = spectrum[2 * b + 1];
     }
 
     const auto* hr = responseRe.data();
@@ -162,18 +166,18 @@ void CarrierConvolution::processChannel (Channel& channel, float* samples, int c
 
     for (int b = 0; b < numBins; ++b)
     {
-        buffer[2 * b] = older[b] + xr[b] * hr[b] - xi[b] * hi[b];
-        buffer[2 * b + 1] = olderIm[b] + xr[b] * hi[b] + xi[b] * hr[b];
+        spectrum[2 * b] = older[b] + xr[b] * hr[b] - xi[b] * hi[b];
+        spectrum[2 * b + 1] = olderIm[b] + xr[b] * hi[b] + xi[b] * hr[b];
     }
 
-    fft->performRealOnlyInverseTransform (buffer);
+    fft->inverse();
 
     for (int i = 0; i < count; ++i)
-        samples[i] = buffer[position + i] + channel.overlap[index (position + i)];
+        samples[i] = time[position + i] + channel.overlap[index (position + i)];
 
     if (position + count == partitionLength)
     {
-        std::copy (buffer + partitionLength, buffer + 2 * partitionLength, channel.overlap.begin());
+        std::copy (time + partitionLength, time + 2 * partitionLength, channel.overlap.begin());
         std::fill (channel.input.begin(), channel.input.end(), 0.0f);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/RealFft.h"
 
 #include <array>
 #include <cstddef>
@@ -44,8 +44,8 @@ private:
     void processChannel (Channel& channel, float* samples, int count) noexcept;
 
     std::vector<float> response { 1.0f };
-    std::unique_ptr<juce::dsp::FFT> fft;
-    std::vector<float> fftBuffer, responseRe, responseIm;
+    std::unique_ptr<RealFft> fft;
+    std::vector<float> responseRe, responseIm; // scaled by 1 / the transform size, for the unscaled inverse
     std::array<Channel, numChannels> channels;
     int partitionLength = 0;
     int numPartitions = 0;

@@ -2,6 +2,8 @@
 
 #include "engine/TransientDetector.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +16,6 @@ TransientFeed::TransientFeed()
 
 void TransientFeed::prepare()
 {
-    fftBuffer.assign (2 * frameSamples, 0.0f);
     magnitudes.assign (numBins, 0.0f);
     analysisRing.assign (frameSamples, 0.0f);
     analysisWindow.resize (frameSamples);
@@ -65,17 +66,19 @@ void TransientFeed::analyseFrame (TransientDetector& detector) noexcept
 {
     // Oldest sample first: the ring from the write position on, then its start.
     const auto tail = frameSamples - analysisRingPos;
-    juce::FloatVectorOperations::multiply (fftBuffer.data(), analysisRing.data() + analysisRingPos, analysisWindow.data(), tail);
-    juce::FloatVectorOperations::multiply (fftBuffer.data() + tail, analysisRing.data(), analysisWindow.data() + tail, analysisRingPos);
+    auto* frame = fft.timeDomain();
+    juce::FloatVectorOperations::multiply (frame, analysisRing.data() + analysisRingPos, analysisWindow.data(), tail);
+    juce::FloatVectorOperations::multiply (frame + tail, analysisRing.data(), analysisWindow.data() + tail, analysisRingPos);
 
-    fft.performRealOnlyForwardTransform (fftBuffer.data(), true);
+    fft.forward();
+    const auto* spectrum = fft.spectrum();
 
     // The square root of the squares: hypot's value within rounding, without its cost (a frame
     // of audio cannot come near overflowing the squares).
     for (int bin = 0; bin < numBins; ++bin)
     {
-        const auto re = fftBuffer[static_cast<size_t> (2 * bin)];
-        const auto im = fftBuffer[static_cast<size_t> (2 * bin + 1)];
+        const auto re = spectrum[2 * bin];
+        const auto im = spectrum[2 * bin + 1];
         magnitudes[static_cast<size_t> (bin)] = std::sqrt (re * re + im * im);
     }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/RealFft.h"
 
 #include <vector>
 
@@ -32,8 +32,8 @@ public:
 private:
     void analyseFrame (TransientDetector& detector) noexcept;
 
-    juce::dsp::FFT fft { fftOrder };
-    std::vector<float> analysisWindow, analysisRing, fftBuffer, magnitudes;
+    RealFft fft { fftOrder };
+    std::vector<float> analysisWindow, analysisRing, magnitudes;
     int analysisRingPos = 0;
     int hopCounter = 0;
 };

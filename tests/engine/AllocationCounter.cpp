@@ -96,6 +96,8 @@ void* __libc_malloc (std::size_t);
 void* __libc_calloc (std::size_t, std::size_t);
 void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
+void* __libc_valloc (std::size_t);
+void* __libc_pvalloc (std::size_t);
 
 void* malloc (std::size_t size)
 {
@@ -126,6 +128,25 @@ void* aligned_alloc (std::size_t alignment, std::size_t size)
 {
     noteAllocation();
     return __libc_memalign (alignment, size);
+}
+
+// The obsolete aligned forms too: some libraries (FFTW among them) still allocate with them.
+void* memalign (std::size_t alignment, std::size_t size)
+{
+    noteAllocation();
+    return __libc_memalign (alignment, size);
+}
+
+void* valloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_valloc (size);
+}
+
+void* pvalloc (std::size_t size)
+{
+    noteAllocation();
+    return __libc_pvalloc (size);
 }
 
 int pthread_mutex_lock (pthread_mutex_t* mutex)

@@ -7,6 +7,8 @@
 
 #include <random>
 
+#include <malloc.h>
+
 /** After prepareToPlay, processBlock allocates nothing and locks nothing while every
     parameter sweeps its range, at host block lengths shorter and longer than prepared,
     through silence (the gate), bypass and non-finite input. */
@@ -70,10 +72,11 @@ TEST (RealtimeSafety, CounterSeesAllocationsAndLocks)
     const tidewell::test::ScopedAllocationCount count;
     auto vector = std::make_unique<std::vector<int>> (100);
     juce::HeapBlock<float> block (100);
+    std::free (memalign (64, 128)); // how FFTW allocates its buffers
     std::mutex mutex;
     mutex.lock();
     mutex.unlock();
 
-    EXPECT_GE (count.allocations(), tidewell::test::ScopedAllocationCount::seesMalloc() ? 3 : 2);
+    EXPECT_GE (count.allocations(), tidewell::test::ScopedAllocationCount::seesMalloc() ? 4 : 2);
     EXPECT_GE (count.locks(), tidewell::test::ScopedAllocationCount::seesLocks() ? 1 : 0);
 }
