@@ -4,6 +4,11 @@
 
 namespace tidewell
 {
+/** A downloaded version file's bytes as text: UTF-8 (after an optional byte-order mark) when
+    they are well formed, otherwise one character per byte. A zero byte reads as U+FFFD, so
+    no byte can end the text early and hide the lines after it. */
+juce::String decodeVersionFile (const void* bytes, size_t size);
+
 /** The version texts named by the release lines of a downloaded version file, in file order.
 
     Lines end at LF, CR or CR LF. A release line starts with the product name and a colon,

@@ -1,5 +1,7 @@
 #include "preferences/VersionFileRequest.h"
 
+#include "preferences/VersionFile.h"
+
 #include <atomic>
 
 #if JUCE_LINUX || JUCE_BSD
@@ -69,7 +71,7 @@ public:
         if (! transferCompletes())
             return {};
 
-        return juce::String::createStringFromData (body.data(), static_cast<int> (body.size()));
+        return decodeVersionFile (body.data(), body.size());
     }
 
     void cancel() noexcept
@@ -195,7 +197,7 @@ public:
         if (cancelled.load() || stream.isError())
             return {};
 
-        return juce::String::createStringFromData (body.getData(), static_cast<int> (body.getSize()));
+        return decodeVersionFile (body.getData(), body.getSize());
     }
 
     void cancel() noexcept

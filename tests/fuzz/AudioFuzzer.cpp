@@ -44,7 +44,7 @@ struct FuzzTransport final : public juce::AudioPlayHead
     double bpm = 120.0;
 };
 
-enum class Signal { silence, dc, square, denormals, notANumber, positiveInfinity, negativeInfinity, mixedSpecials, raw };
+enum class Signal { silence, dc, square, denormals, notANumber, positiveInfinity, negativeInfinity, mixedSpecials, raw, kMaxValue = raw };
 
 float specialValue (FuzzedDataProvider& input)
 {

@@ -12,7 +12,9 @@ namespace tidewell::fuzz
     or written. */
 inline void initialiseFuzzingProcess()
 {
-    static const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+    // Never destroyed: the framework's shutdown at exit would run after the function-local
+    // statics it created later had already gone.
+    static const auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
     static const auto home = []
     {
         auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)

@@ -8,12 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
     tidewell::fuzz::initialiseFuzzingProcess();
 
-    const auto body = juce::String::createStringFromData (data, static_cast<int> (std::min<std::size_t> (size, INT32_MAX)));
+    const auto body = tidewell::decodeVersionFile (data, size);
     const auto listsNewer = tidewell::listsNewerRelease (body, tidewell::versionString);
 
     // The body's first two lines, compared as versions both ways.
@@ -24,9 +25,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     TIDEWELL_FUZZ_CHECK (! tidewell::isNewerVersion (a, a));
     TIDEWELL_FUZZ_CHECK (! (tidewell::isNewerVersion (a, b) && tidewell::isNewerVersion (b, a)));
 
-    // A body that names a newer release raises the flag whatever surrounds it.
+    // A body that names a newer release raises the flag whatever bytes come before it.
     if (! listsNewer)
-        TIDEWELL_FUZZ_CHECK (tidewell::listsNewerRelease (body + "\nTidewell: 999\n", tidewell::versionString));
+    {
+        std::string withRelease (reinterpret_cast<const char*> (data), size);
+        withRelease += "\nTidewell: 999\n";
+        TIDEWELL_FUZZ_CHECK (tidewell::listsNewerRelease (tidewell::decodeVersionFile (withRelease.data(), withRelease.size()),
+                                                          tidewell::versionString));
+    }
 
     return 0;
 }

@@ -65,3 +65,32 @@ TEST (VersionFile, AnyNewerReleaseLineCounts)
         EXPECT_EQ (tidewell::listsNewerRelease (c.text, "1.1.4"), c.listsNewer);
     }
 }
+
+/** The downloaded bytes decode so that nothing before a release line can hide it: malformed
+    UTF-8 (the first case is what the fuzzer found), a zero byte, Latin-1 text, a sequence cut
+    off before the line break; and well-formed UTF-8 keeps its characters. */
+TEST (VersionFile, NoBytesBeforeAReleaseLineHideIt)
+{
+    const struct
+    {
+        std::string bytes;
+        const char* expectedUtf8;
+    } cases[] = {
+        { "Tidewell:\xe0\xce\xd1\xd2.0\nPPPPPP", "Tidewell:\xc3\xa0\xc3\x8e\xc3\x91\xc3\x92.0\nPPPPPP" },
+        { std::string ("a\0b", 3), "a\xef\xbf\xbd" "b" },
+        { "Caf\xe9", "Caf\xc3\xa9" },
+        { "\xe2\x82", "\xc3\xa2\xc2\x82" },
+        { "\xef\xbb\xbf" "Caf\xc3\xa9", "Caf\xc3\xa9" },
+    };
+    const std::string releaseLine = "\nTidewell: 9.9\n";
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::PrintToString (c.bytes));
+        const auto body = c.bytes + releaseLine;
+        const auto text = tidewell::decodeVersionFile (body.data(), body.size());
+
+        EXPECT_EQ (text, juce::String::fromUTF8 (c.expectedUtf8) + releaseLine);
+        EXPECT_TRUE (tidewell::listsNewerRelease (text, "1.1.4"));
+    }
+}
