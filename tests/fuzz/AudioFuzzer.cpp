@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -20,7 +21,11 @@ constexpr int minimumSampleRateHz = 8000;
 constexpr int maximumSampleRateHz = 384000;
 constexpr int maximumBlockSamples = 4096;
 constexpr int maximumBlocksPerInput = 24;
-constexpr int maximumSamplesPerInput = 24000; // keeps one input well inside the time limit
+// Keep one input well inside the time limit. A block longer than the prepared size runs as
+// several engine blocks (hosts never send one, but the plug-in must survive it), so a tiny
+// prepared size with long blocks is counted by the engine blocks it costs.
+constexpr int maximumSamplesPerInput = 24000;
+constexpr int maximumEngineBlocksPerInput = 400;
 
 /** A host transport that may or may not know where it is and how fast it plays. */
 struct FuzzTransport final : public juce::AudioPlayHead
@@ -137,11 +142,14 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     juce::AudioBuffer<float> buffer (2, maximumBlockSamples);
     juce::MidiBuffer midi;
     int samplesLeft = maximumSamplesPerInput;
+    int engineBlocksLeft = maximumEngineBlocksPerInput;
 
-    for (int block = 0; block < maximumBlocksPerInput && samplesLeft > 0 && input.remaining_bytes() > 0; ++block)
+    for (int block = 0; block < maximumBlocksPerInput && samplesLeft > 0 && engineBlocksLeft > 0 && input.remaining_bytes() > 0; ++block)
     {
-        const auto length = input.ConsumeIntegralInRange (1, std::min (maximumBlockSamples, samplesLeft));
+        const auto longest = std::min ({ maximumBlockSamples, samplesLeft, engineBlocksLeft * preparedBlock });
+        const auto length = input.ConsumeIntegralInRange (1, longest);
         samplesLeft -= length;
+        engineBlocksLeft -= (length + preparedBlock - 1) / preparedBlock;
 
         buffer.setSize (2, length, false, false, true);
         fillBlock (buffer, input);
