@@ -15,6 +15,11 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 echo "fuzz.sh: fuzz configured and built in $((SECONDS - start)) s"
 
+# Readable stack traces in a report, where a symbolizer is installed.
+if command -v llvm-symbolizer >/dev/null; then
+  export ASAN_SYMBOLIZER_PATH="$(readlink -f "$(command -v llvm-symbolizer)")"
+fi
+
 mkdir -p build/fuzz/findings
 for harness in "${harnesses[@]}"; do
   corpus="build/fuzz/corpus/$harness"
