@@ -6,8 +6,10 @@ namespace tidewell::ramp
 {
 /** A value set once per block reaches the audio as a straight line from the value the
     previous block ended on: sample i gets from + (to - from) * (i + 1) / n, and the last
-    sample exactly to. A step would be heard as a click ("zipper noise"). */
-inline void fill (float* out, int numSamples, float from, float to) noexcept
+    sample exactly to. A step would be heard as a click ("zipper noise"). Calls
+    apply (i, value) for every sample of the block. */
+template <typename Apply>
+inline void forEachValue (int numSamples, float from, float to, Apply&& apply) noexcept
 {
     if (numSamples <= 0)
         return;
@@ -15,26 +17,24 @@ inline void fill (float* out, int numSamples, float from, float to) noexcept
     const auto step = (to - from) / static_cast<float> (numSamples);
 
     for (int i = 0; i < numSamples - 1; ++i)
-        out[i] = from + step * static_cast<float> (i + 1);
+        apply (i, from + step * static_cast<float> (i + 1));
 
-    out[numSamples - 1] = to;
+    apply (numSamples - 1, to);
+}
+
+/** out = the ramp from -> to. */
+inline void fill (float* out, int numSamples, float from, float to) noexcept
+{
+    forEachValue (numSamples, from, to, [out] (int i, float value) { out[i] = value; });
 }
 
 /** x *= the ramp from -> to; an unchanged value is an ordinary constant gain. */
 inline void multiply (float* x, int numSamples, float from, float to) noexcept
 {
     if (from == to)
-    {
         juce::FloatVectorOperations::multiply (x, to, numSamples);
-        return;
-    }
-
-    const auto step = (to - from) / static_cast<float> (numSamples);
-
-    for (int i = 0; i < numSamples - 1; ++i)
-        x[i] *= from + step * static_cast<float> (i + 1);
-
-    x[numSamples - 1] *= to;
+    else
+        forEachValue (numSamples, from, to, [x] (int i, float value) { x[i] *= value; });
 }
 
 /** out = source times the ramp from -> to. */
@@ -59,11 +59,6 @@ inline void addWithMultiply (float* out, const float* source, int numSamples, fl
         return;
     }
 
-    const auto step = (to - from) / static_cast<float> (numSamples);
-
-    for (int i = 0; i < numSamples - 1; ++i)
-        out[i] += source[i] * (from + step * static_cast<float> (i + 1));
-
-    out[numSamples - 1] += source[numSamples - 1] * to;
+    forEachValue (numSamples, from, to, [out, source] (int i, float value) { out[i] += source[i] * value; });
 }
 } // namespace tidewell::ramp

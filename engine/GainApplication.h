@@ -30,10 +30,9 @@ public:
 
     const EnvelopeLag& getEnvelopeLag() const noexcept { return envelopeLag; }
 
+private:
     /** How far the swell has drawn the gain toward unity at a point of the beat, 0..1. */
     float swellAmountAt (float beatPhase) const noexcept;
-
-private:
     float swellRiseAt (float beatPhase) const noexcept;
     void applySwell (float* gains, int numSamples) const noexcept;
 
