@@ -1,6 +1,7 @@
 // processBlock at 48 kHz stereo, at the default settings and at the costliest ones, for
-// three host block lengths. The "xRealTime" counter is seconds of audio processed per
-// second of CPU time.
+// three host block lengths; and at the defaults for hosts that prepare a long block but
+// split it into short ones (at automation points, loop ends). The "xRealTime" counter is
+// seconds of audio processed per second of CPU time.
 #include "plugin/ParameterIDs.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "tests/support/SteadyTransport.h"
@@ -13,12 +14,11 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 
-void processBlock (benchmark::State& state, bool costliest)
+void run (benchmark::State& state, bool costliest, int preparedSize, int blockSize)
 {
-    const auto blockSize = static_cast<int> (state.range (0));
     TidewellAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    processor.setRateAndBufferSizeDetails (sampleRate, preparedSize);
+    processor.prepareToPlay (sampleRate, preparedSize);
     tidewell::test::SteadyTransport transport;
     processor.setPlayHead (&transport);
 
@@ -63,10 +63,23 @@ void processBlock (benchmark::State& state, bool costliest)
     const auto audioSeconds = static_cast<double> (state.iterations()) * blockSize / sampleRate;
     state.counters["xRealTime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
 }
+
+void processBlock (benchmark::State& state, bool costliest)
+{
+    const auto blockSize = static_cast<int> (state.range (0));
+    run (state, costliest, blockSize, blockSize);
+}
+
+/** Arguments: the prepared block length, then the length of every block the host sends. */
+void splitBlocks (benchmark::State& state)
+{
+    run (state, false, static_cast<int> (state.range (0)), static_cast<int> (state.range (1)));
+}
 } // namespace
 
 BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+BENCHMARK (splitBlocks)->Args ({ 2048, 32 })->Args ({ 2048, 8 })->Args ({ 4096, 1 })->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {

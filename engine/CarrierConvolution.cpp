@@ -9,8 +9,12 @@ namespace tidewell
 {
 namespace
 {
-/** Short partitions make the per-block transforms cheap but the older partitions many. */
+/** Short partitions make each call's transform cheap but the older partitions many. Every
+    call transforms a whole partition, however few samples it brings, so the partition
+    follows the prepared block only up to a length that keeps short calls cheap: hosts that
+    prepare a long block often split it at automation points or loop ends. */
 constexpr int shortestPartitionSamples = 256;
+constexpr int longestPartitionSamples = 512;
 
 std::size_t index (int i) noexcept { return static_cast<std::size_t> (i); }
 } // namespace
@@ -36,7 +40,7 @@ bool CarrierConvolution::loadImpulseResponse (const void* wavData, size_t wavByt
 
 void CarrierConvolution::prepare (int maximumBlockSamples)
 {
-    partitionLength = std::max (shortestPartitionSamples, juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)));
+    partitionLength = std::clamp (juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)), shortestPartitionSamples, longestPartitionSamples);
     const auto fftSize = 2 * partitionLength;
     numBins = partitionLength + 1;
     numPartitions = (getImpulseResponseLength() + partitionLength - 1) / partitionLength;

@@ -206,7 +206,7 @@ TEST (CarrierConvolution, MatchesDirectConvolutionAtAnyBlockLength)
 
     const auto wav = test::makeWav (response, 48000.0);
 
-    for (const auto preparedBlock : { 64, 512 })
+    for (const auto preparedBlock : { 64, 512, 4096 })
     {
         CarrierConvolution convolution;
         ASSERT_TRUE (convolution.loadImpulseResponse (wav.getData(), wav.getSize()));
