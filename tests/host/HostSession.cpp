@@ -1,5 +1,7 @@
 #include "HostSession.h"
 
+#include <malloc.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tidewell::host
@@ -114,6 +116,12 @@ void pumpMessages (int milliseconds)
 
 std::int64_t residentBytes() { return statusFieldBytes ("VmRSS:"); }
 std::int64_t peakResidentBytes() { return statusFieldBytes ("VmHWM:"); }
+
+std::int64_t heapBytesInUse()
+{
+    const auto info = mallinfo2();
+    return static_cast<std::int64_t> (info.uordblks + info.hblkhd);
+}
 
 EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin)
     : editor (plugin.createEditorIfNeeded())

@@ -36,6 +36,9 @@ void pumpMessages (int milliseconds);
 /** Resident memory now and at its peak, from /proc/self/status (-1 when unreadable). */
 std::int64_t residentBytes();
 std::int64_t peakResidentBytes();
+/** Bytes the process's heap has handed out and not taken back (resident memory also counts
+    freed pages the allocator keeps). */
+std::int64_t heapBytesInUse();
 
 /** The plug-in's editor in a top-level window of its own, opened and closed as a DAW does:
     the host asks the plug-in for its editor, puts it in a window and shows it; closing

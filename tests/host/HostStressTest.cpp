@@ -25,6 +25,7 @@ constexpr double defaultSeconds = 120.0;
 constexpr std::int64_t defaultSeed = 472048;
 constexpr std::int64_t allowedGrowthBytes = 2 * 1024 * 1024;
 constexpr int editorCycleOfFirstReading = 10;
+constexpr int progressEveryCycles = 100;
 constexpr size_t statesKept = 8;
 
 double numberFromEnvironment (const char* name, double fallback)
@@ -78,6 +79,7 @@ struct Figures
     std::int64_t blocks = 0, samples = 0, nonFiniteSamples = 0;
     int prepares = 0, latencyMismatches = 0, editorCycles = 0, stateRoundTrips = 0, hostThreadChanges = 0;
     std::int64_t residentAfterTenthCycle = -1, residentAfterLastCycle = -1;
+    std::int64_t heapAfterTenthCycle = -1, heapAfterLastCycle = -1;
 };
 
 
@@ -118,9 +120,17 @@ public:
         pumpMessages (20);
 
         if (++figures.editorCycles == editorCycleOfFirstReading)
+        {
             figures.residentAfterTenthCycle = residentBytes();
+            figures.heapAfterTenthCycle = heapBytesInUse();
+        }
 
         figures.residentAfterLastCycle = residentBytes();
+        figures.heapAfterLastCycle = heapBytesInUse();
+
+        if (figures.editorCycles % progressEveryCycles == 0)
+            std::cout << "host stress: cycle " << figures.editorCycles << ", resident " << juce::String (mebibytes (figures.residentAfterLastCycle), 2)
+                      << " MiB, heap in use " << juce::String (mebibytes (figures.heapAfterLastCycle), 2) << " MiB" << std::endl;
     }
 
 private:
@@ -197,6 +207,8 @@ void printFigures (const Figures& figures, double seconds, std::int64_t seed)
               << "  resident after cycle " << editorCycleOfFirstReading << ": " << juce::String (mebibytes (figures.residentAfterTenthCycle), 2) << " MiB\n"
               << "  resident after last  " << juce::String (mebibytes (figures.residentAfterLastCycle), 2) << " MiB (growth "
               << juce::String (mebibytes (figures.residentAfterLastCycle - figures.residentAfterTenthCycle), 2) << " MiB)\n"
+              << "  heap after cycle " << editorCycleOfFirstReading << "  " << juce::String (mebibytes (figures.heapAfterTenthCycle), 2) << " MiB, after last "
+              << juce::String (mebibytes (figures.heapAfterLastCycle), 2) << " MiB\n"
               << "  peak resident        " << juce::String (mebibytes (peakResidentBytes()), 2) << " MiB" << std::endl;
 }
 } // namespace
