@@ -117,6 +117,12 @@ void pumpMessages (int milliseconds)
 std::int64_t residentBytes() { return statusFieldBytes ("VmRSS:"); }
 std::int64_t peakResidentBytes() { return statusFieldBytes ("VmHWM:"); }
 
+std::int64_t settledResidentBytes()
+{
+    malloc_trim (0);
+    return residentBytes();
+}
+
 std::int64_t heapBytesInUse()
 {
     const auto info = mallinfo2();

@@ -40,6 +40,11 @@ std::int64_t peakResidentBytes();
     freed pages the allocator keeps). */
 std::int64_t heapBytesInUse();
 
+/** Resident memory once the allocator has given its free pages back: what the process
+    holds, not the high-water mark of the allocator's caches. (Each editor paints into
+    multi-megabyte images; once freed, the allocator keeps such blocks resident for reuse.) */
+std::int64_t settledResidentBytes();
+
 /** The plug-in's editor in a top-level window of its own, opened and closed as a DAW does:
     the host asks the plug-in for its editor, puts it in a window and shows it; closing
     deletes the editor, then the window. */

@@ -121,11 +121,11 @@ public:
 
         if (++figures.editorCycles == editorCycleOfFirstReading)
         {
-            figures.residentAfterTenthCycle = residentBytes();
+            figures.residentAfterTenthCycle = settledResidentBytes();
             figures.heapAfterTenthCycle = heapBytesInUse();
         }
 
-        figures.residentAfterLastCycle = residentBytes();
+        figures.residentAfterLastCycle = settledResidentBytes();
         figures.heapAfterLastCycle = heapBytesInUse();
 
         if (figures.editorCycles % progressEveryCycles == 0)
