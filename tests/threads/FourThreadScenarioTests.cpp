@@ -27,7 +27,8 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSamples = 256;
 constexpr auto editorTickInterval = 16ms; // a 60 Hz refresh
 constexpr auto destructionLimit = 500ms;
-// A full paint of the editor takes most of a second in a debug build under ThreadSanitizer.
+// A full paint of the editor can take a second or more in a debug build under
+// ThreadSanitizer on a busy machine: the scenario lasts until it has painted this often.
 constexpr int minimumEditorTicks = 5;
 
 /** The audio thread: blocks at a steady tempo, as fast as it can. */
@@ -127,7 +128,8 @@ TEST (FourThreadScenario, AudioHostEditorAndUpdateWorkerShareOneProcessor)
     int ticks = 0;
     float feedSum = 0.0f;
 
-    for (const auto end = std::chrono::steady_clock::now() + scenarioLength; std::chrono::steady_clock::now() < end; ++ticks)
+    for (const auto end = std::chrono::steady_clock::now() + scenarioLength;
+         std::chrono::steady_clock::now() < end || ticks < minimumEditorTicks; ++ticks)
     {
         feedSum += sampleDisplayFeed (*processor);
 
@@ -157,7 +159,6 @@ TEST (FourThreadScenario, AudioHostEditorAndUpdateWorkerShareOneProcessor)
 
     EXPECT_GT (blocks, 100);
     EXPECT_GT (hostRounds, 100);
-    EXPECT_GE (ticks, minimumEditorTicks);
     EXPECT_TRUE (std::isfinite (feedSum));
     std::cout << "blocks " << blocks << ", host rounds " << hostRounds << ", editor ticks " << ticks << '\n';
 }
