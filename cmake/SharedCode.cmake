@@ -18,7 +18,6 @@ target_include_directories(Tidewell PUBLIC "${CMAKE_SOURCE_DIR}")
 
 target_link_libraries(Tidewell
     PRIVATE
-        juce::juce_audio_utils
         juce::juce_audio_processors
         juce::juce_audio_formats
         juce::juce_dsp
