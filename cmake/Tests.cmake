@@ -15,6 +15,11 @@ function(tidewell_add_test name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()
 
+# Without the editor only the sanitizer harnesses are built (cmake/Fuzzing.cmake).
+if(NOT TIDEWELL_WITH_EDITOR)
+    return()
+endif()
+
 add_subdirectory(tests/plugin)
 add_subdirectory(tests/host)
 foreach(area resources engine preferences editor render threads)

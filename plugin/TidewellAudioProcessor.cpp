@@ -1,7 +1,5 @@
 #include "plugin/TidewellAudioProcessor.h"
 
-#include "editor/TidewellAudioProcessorEditor.h"
-
 #include "plugin/ParameterLayout.h"
 #include "plugin/PluginIdentity.h"
 #include "plugin/StateBlob.h"
@@ -122,13 +120,6 @@ double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool TidewellAudioProcessor::acceptsMidi() const { return false; }
 bool TidewellAudioProcessor::producesMidi() const { return false; }
 bool TidewellAudioProcessor::isMidiEffect() const { return false; }
-
-juce::AudioProcessorEditor* TidewellAudioProcessor::createEditor()
-{
-    return new TidewellAudioProcessorEditor (*this);
-}
-
-bool TidewellAudioProcessor::hasEditor() const { return true; }
 
 int TidewellAudioProcessor::getNumPrograms() { return 1; }
 int TidewellAudioProcessor::getCurrentProgram() { return 0; }
