@@ -34,19 +34,17 @@ run_harness() {
 cores=$(nproc)
 running=0
 failed=0
+wait_for_one() {
+  wait -n || failed=1
+  running=$((running - 1))
+}
 for harness in "${harnesses[@]}"; do
-  if [ "$running" -ge "$cores" ]; then
-    wait -n || failed=1
-    running=$((running - 1))
-  fi
+  [ "$running" -lt "$cores" ] || wait_for_one
   echo "fuzz.sh: $harness for $seconds s"
   run_harness "$harness" &
   running=$((running + 1))
 done
-while [ "$running" -gt 0 ]; do
-  wait -n || failed=1
-  running=$((running - 1))
-done
+while [ "$running" -gt 0 ]; do wait_for_one; done
 
 for harness in "${harnesses[@]}"; do
   echo "fuzz.sh: ---- $harness ----"
