@@ -8,11 +8,12 @@ if(TIDEWELL_BUILD_FUZZERS)
     # No harness reaches the framework's GUI modules (the processor is built without its
     # editor), yet instrumented and optimised they were half of this build. Compiled plain and
     # unoptimised they still link; everything the harnesses run stays instrumented.
-    file(GLOB _tidewell_gui_module_sources
-         "${TIDEWELL_JUCE_DIR}/modules/juce_graphics/juce_graphics*.c*"
-         "${TIDEWELL_JUCE_DIR}/modules/juce_gui_basics/juce_gui_basics*.c*"
-         "${TIDEWELL_JUCE_DIR}/modules/juce_gui_extra/juce_gui_extra*.c*")
-    list(FILTER _tidewell_gui_module_sources EXCLUDE REGEX "\\.mm$")
+    set(_tidewell_gui_module_sources "")
+    foreach(module juce_graphics juce_gui_basics juce_gui_extra)
+        file(GLOB _sources "${TIDEWELL_JUCE_DIR}/modules/${module}/${module}*.cpp"
+                           "${TIDEWELL_JUCE_DIR}/modules/${module}/${module}*.c")
+        list(APPEND _tidewell_gui_module_sources ${_sources})
+    endforeach()
     set_property(SOURCE ${_tidewell_gui_module_sources} DIRECTORY "${CMAKE_SOURCE_DIR}"
                  APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=all -O0 -g0)
 endif()
