@@ -44,7 +44,7 @@ void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPositio
 
     swellOn = p.useBpm;
     beatPhase = std::abs (beatPosition - std::floor (beatPosition));
-    beatPhasePerSample = std::isfinite (quarterNotesPerSample) ? quarterNotesPerSample - std::floor (quarterNotesPerSample) : 0.0;
+    beatPhasePerSample = std::isfinite (quarterNotesPerSample) ? quarterNotesPerSample - std::trunc (quarterNotesPerSample) : 0.0;
     swellStart = swellStartSpan * swellStartPoint;
     swellStrength = p.swellStrengthValue;
     swellAmountOnReturn = swellRiseAt (swellReturnPhase);
@@ -84,8 +84,9 @@ void GainApplication::applySwell (float* g, int numSamples) const noexcept
     {
         // Drawn toward unity by up to ss.
         g[i] = swellAmountAt (static_cast<float> (phase)) * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
+        // The beat may also move back a little while a host's disagreement is absorbed.
         phase += beatPhasePerSample;
-        phase = phase >= 1.0 ? phase - 1.0 : phase;
+        phase = phase >= 1.0 ? phase - 1.0 : (phase < 0.0 ? phase + 1.0 : phase);
     }
 }
 

@@ -22,7 +22,8 @@ public:
     void prepare (int latencySamples, int maximumBlockSamples);
 
     /** Once per block, before the channels. beatPosition is the block start's in quarter
-        notes; quarterNotesPerSample is 0 without a tempo. */
+        notes; quarterNotesPerSample is how far the beat moves with each sample, 0 without a
+        tempo. */
     void beginBlock (const ParameterSnapshot& snapshot, double beatPosition, double quarterNotesPerSample, float swellStartPoint) noexcept;
 
     /** Writes wet from dry; returns the gain applied to the last sample. */

@@ -34,6 +34,8 @@ void LevelingEngine::prepare (double sampleRateHz, int maximumBlockSamples, cons
     detectorChain.prepare (sampleRate, preparedBlockSize, impulseResponseWav, impulseResponseBytes);
     routing.prepare (sampleRate, preparedBlockSize);
     gainApplication.prepare (routing.getLatencySamples(), preparedBlockSize);
+    swellBeat.prepare (sampleRate);
+    bypassFade.prepare (sampleRate, preparedBlockSize);
     transientFeed.prepare();
 
     const auto sampleRateInt = static_cast<int> (sampleRate);
@@ -84,8 +86,9 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
 
     routing.process (io, detector, reference, n);
 
-    // Bypassed, the input leaves delayed by the latency, so the host's alignment holds.
-    bypassed = parameters.bypass;
+    // Bypassed, the input leaves delayed by the latency, so the host's alignment holds; the
+    // engine stands still and resumes where it stopped.
+    bypassed = bypassFade.beginBlock (parameters.bypass, io, numChannels, n);
 
     if (bypassed)
         return;
@@ -131,7 +134,8 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     displayFeed.transientThreshold.store (transientDetector.adaptiveThreshold, DisplayFeed::relaxed);
     displayFeed.transientActive.store (transientDetector.transientActive, DisplayFeed::relaxed);
 
-    gainApplication.beginBlock (snapshot, beatPosition, beat.quarterNotesPerSample, parameters.swellStartPoint);
+    const auto swellSpan = swellBeat.follow (beatPosition, beat.quarterNotesPerSample, n);
+    gainApplication.beginBlock (snapshot, swellSpan.start, swellSpan.perSample, parameters.swellStartPoint);
     auto lastGain = 1.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -155,6 +159,7 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
         auditionLatched = snapshot.auditionListen;
 
     appliedMix = mix;
+    bypassFade.endBlock (io, numChannels, n);
 }
 
 void LevelingEngine::publishGainValues() noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/BeatTracker.h"
+#include "engine/BypassFade.h"
 #include "engine/DetectionWindows.h"
 #include "engine/DetectorChain.h"
 #include "engine/DisplayFeed.h"
@@ -51,6 +53,7 @@ public:
     const GainApplication& getGainApplication() const noexcept { return gainApplication; }
     const TransientDetector& getTransientDetector() const noexcept { return transientDetector; }
     const TransientFeed& getTransientFeed() const noexcept { return transientFeed; }
+    const BypassFade& getBypassFade() const noexcept { return bypassFade; }
     int getImpulseResponseLength() const { return detectorChain.getImpulseResponseLength(); }
     bool isBypassed() const noexcept { return bypassed; }
 
@@ -78,16 +81,18 @@ private:
     TransientFeed transientFeed;
     TransientDetector transientDetector { 0, transientFrameSamples, transientHopSamples };
     GainComputer gainComputer;
+    BeatTracker swellBeat;
     GainApplication gainApplication;
     SilenceGate silenceGate;
     DisplayFeed displayFeed;
+    BypassFade bypassFade;
 
     juce::AudioBuffer<float> dryBuffer, detectorBuffer, wetBuffer, deltaBuffer, referenceBuffer;
 
     double sampleRate = 48000.0;
     int preparedBlockSize = 1024;
     bool prepared = false;
-    bool bypassed = false;
+    bool bypassed = false; // the whole block, not fading
     bool auditionLatched = true;
 
     // What the previous block ended on, so that a changed knob ramps instead of stepping.

@@ -1,0 +1,69 @@
+#include "engine/BypassFade.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tidewell
+{
+namespace
+{
+/** The crossfade's shape: its slope is zero at both ends, so the fade itself adds no edge. */
+float smoothstep (float t) noexcept { return t * t * (3.0f - 2.0f * t); }
+} // namespace
+
+void BypassFade::prepare (double sampleRateHz, int maximumBlockSamples)
+{
+    fadeSamples = std::max (1, static_cast<int> (std::lround (sampleRateHz * fadeSeconds)));
+    stepPerSample = 1.0f / static_cast<float> (fadeSamples);
+    delayedInput.setSize (2, std::max (1, maximumBlockSamples), false, true, true);
+    settled = false;
+}
+
+bool BypassFade::beginBlock (bool bypassRequested, const float* const* io, int numChannels, int numSamples) noexcept
+{
+    target = bypassRequested ? 0.0f : 1.0f;
+
+    if (! settled)
+    {
+        position = target;
+        settled = true;
+    }
+
+    if (! isFading())
+        return bypassRequested;
+
+    numChannels = std::min (numChannels, delayedInput.getNumChannels());
+    numSamples = std::min (numSamples, delayedInput.getNumSamples());
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::copy (delayedInput.getWritePointer (ch), io[ch], numSamples);
+
+    return false;
+}
+
+void BypassFade::endBlock (float* const* io, int numChannels, int numSamples) noexcept
+{
+    if (! isFading())
+        return;
+
+    numChannels = std::min (numChannels, delayedInput.getNumChannels());
+    numSamples = std::min (numSamples, delayedInput.getNumSamples());
+    const auto step = target > position ? stepPerSample : -stepPerSample;
+    auto t = position;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        t = std::clamp (t + step, 0.0f, 1.0f);
+        const auto processed = smoothstep (t);
+
+        // At either end the output is exactly one of the two signals, not a blend of them.
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            const auto input = delayedInput.getSample (ch, i);
+            io[ch][i] = processed >= 1.0f ? io[ch][i] : (processed <= 0.0f ? input : input + processed * (io[ch][i] - input));
+        }
+    }
+
+    position = t;
+}
+} // namespace tidewell
