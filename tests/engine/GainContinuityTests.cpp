@@ -1,9 +1,9 @@
 #include "EngineTestSupport.h"
 #include "ProcessorTestSupport.h"
 
-#include "plugin/ParameterIDs.h"
+#include "tests/support/ClickMetric.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include "plugin/ParameterIDs.h"
 
 #include <gtest/gtest.h>
 
@@ -41,39 +41,10 @@ juce::AudioBuffer<float> sineThroughLevelJumps (int seconds)
     return buffer;
 }
 
-/** The largest share of a 2048-sample frame's energy above 2 kHz (Hann window, hop 512),
-    in dB, over frames from the first second on. */
+/** The click metric over frames from the first second on. */
 float worstHighBandShare (const juce::AudioBuffer<float>& buffer)
 {
-    constexpr int order = 11, frameSamples = 1 << order;
-    juce::dsp::FFT fft (order);
-    juce::dsp::WindowingFunction<float> hann (frameSamples, juce::dsp::WindowingFunction<float>::hann, false);
-    std::vector<float> frame (2 * frameSamples);
-    const auto firstHighBin = static_cast<int> (std::ceil (2000.0 * frameSamples / rate));
-    auto worst = 0.0;
-
-    for (int start = static_cast<int> (rate); start + frameSamples <= buffer.getNumSamples(); start += 512)
-    {
-        std::fill (frame.begin(), frame.end(), 0.0f);
-        std::copy_n (buffer.getReadPointer (0, start), frameSamples, frame.begin());
-        hann.multiplyWithWindowingTable (frame.data(), frameSamples);
-        fft.performFrequencyOnlyForwardTransform (frame.data(), true);
-
-        double total = 0.0, high = 0.0;
-
-        for (int k = 1; k <= frameSamples / 2; ++k)
-        {
-            const auto magnitude = static_cast<double> (frame[static_cast<size_t> (k)]);
-            const auto energy = magnitude * magnitude;
-            total += energy;
-            high += k >= firstHighBin ? energy : 0.0;
-        }
-
-        if (total > 1.0e-12)
-            worst = std::max (worst, high / total);
-    }
-
-    return static_cast<float> (10.0 * std::log10 (std::max (worst, 1.0e-30)));
+    return test::worstHighBandShareDb (buffer.getReadPointer (0), buffer.getNumSamples(), rate, static_cast<int> (rate));
 }
 
 /** The factor the output applies to the delayed input, where the input is far from zero. */
