@@ -19,6 +19,7 @@ constexpr const char* componentStateTag = "IComponent";
     throw RenderFailure (ExitCode::bundleNotLoaded,
                          "cannot load the plug-in bundle " + inQuotes (bundle.getFullPathName().toStdString()) + ": " + why.toStdString());
 }
+
 /** The framework's LV2 host learns the latency from the plug-in's latency port, and hands
     the plug-in parameter changes as messages, both only when the plug-in runs: until then it
     reports no latency, and the plug-in's state lacks the changes. So the plug-in runs one
