@@ -42,3 +42,10 @@ target_include_directories(tidewell_lv2_entry PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(Tidewell_LV2 PRIVATE tidewell_lv2_entry)
 set_property(SOURCE "${TIDEWELL_JUCE_DIR}/modules/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
     APPEND PROPERTY COMPILE_DEFINITIONS lv2_descriptor=tidewellFrameworkLv2Descriptor)
+
+# Each wrapper compiles the framework's glue of its own format only. The shared code's
+# definitions reach the wrappers after their own (cmake/SharedCode.cmake passes them on), and
+# with two formats they would switch the other format's glue on in each; compile options come
+# after definitions on the command line, so these have the last word.
+target_compile_options(Tidewell_VST3 PRIVATE -UJucePlugin_Build_LV2 -DJucePlugin_Build_LV2=0)
+target_compile_options(Tidewell_LV2 PRIVATE -UJucePlugin_Build_VST3 -DJucePlugin_Build_VST3=0)
