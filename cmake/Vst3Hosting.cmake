@@ -3,6 +3,8 @@
 # code, so everything they see crosses the VST3 interfaces. The pattern is the framework's
 # own for sharing modules between targets: the modules are private to this library, and its
 # definitions and include paths (the modules' own among them) are passed on to its users.
+# The same library hosts the LV2 bundle too (JUCE_PLUGINHOST_LV2), so both formats' hosting
+# compiles once.
 add_library(tidewell_vst3_hosting STATIC)
 
 target_link_libraries(tidewell_vst3_hosting
@@ -13,6 +15,7 @@ target_compile_definitions(tidewell_vst3_hosting
     PUBLIC
         JUCE_STANDALONE_APPLICATION=1
         JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0

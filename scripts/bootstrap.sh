@@ -19,6 +19,9 @@ PACKAGES=(
   # DejaVu Sans (fonts-dejavu-core) also draws the editor's gear sign, U+2699.
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth sox libsndfile1-dev espeak-ng
+  # The LV2 tests load the bundle through Debian's lilv, as LV2 hosts do, and check its
+  # description with lv2_validate (sord_validate comes with sordi).
+  liblilv-dev lilv-utils lv2-dev sordi
   python3-pil python3-numpy fonts-liberation fonts-dancingscript
 )
 

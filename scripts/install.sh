@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the plug-in and tidewell-render in release, installs the VST3
-# bundle into ~/.vst3 and the tool into ~/.local/bin, then levels the demo clip through the
-# installed bundle to show that it works.
+# bundle into ~/.vst3, the LV2 bundle into ~/.lv2 and the tool into ~/.local/bin, then levels
+# the demo clip through the installed bundle to show that it works.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/bootstrap.sh
 cmake --preset release
-cmake --build --preset release --target Tidewell_VST3 tidewell_render
+cmake --build --preset release --target Tidewell_VST3 Tidewell_LV2 tidewell_render
 
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
 destination="$HOME/.vst3"
@@ -15,6 +15,13 @@ mkdir -p "$destination"
 rm -rf "$destination/Tidewell.vst3"
 cp -R "$bundle" "$destination/"
 echo "install: Tidewell.vst3 is in $destination"
+
+lv2_bundle="build/release/Tidewell_artefacts/Release/LV2/Tidewell.lv2"
+lv2_destination="$HOME/.lv2"
+mkdir -p "$lv2_destination"
+rm -rf "$lv2_destination/Tidewell.lv2"
+cp -R "$lv2_bundle" "$lv2_destination/"
+echo "install: Tidewell.lv2 is in $lv2_destination"
 
 tool="build/release/tools/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
 bin="$HOME/.local/bin"

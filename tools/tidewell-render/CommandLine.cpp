@@ -200,7 +200,8 @@ Rendering:
   --depth 16|24|float    output sample format (default: the input's; FLAC has no float)
   --stereo               write a mono input as two channels
   --plot FILE.png        draw input level, output level and applied gain over time
-  --bundle PATH          the Tidewell.vst3 bundle to load (default ~/.vst3/Tidewell.vst3)
+  --bundle PATH          the Tidewell.vst3 or Tidewell.lv2 bundle to load
+                         (default ~/.vst3/Tidewell.vst3)
 
 Information:
   --list                 list the parameters with their IDs, ranges and defaults

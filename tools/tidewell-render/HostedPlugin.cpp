@@ -1,6 +1,9 @@
 #include "HostedPlugin.h"
 
+#include "Lv2HostState.h"
 #include "RenderFailure.h"
+
+#include <optional>
 
 namespace tidewell::render
 {
@@ -16,21 +19,50 @@ constexpr const char* componentStateTag = "IComponent";
     throw RenderFailure (ExitCode::bundleNotLoaded,
                          "cannot load the plug-in bundle " + inQuotes (bundle.getFullPathName().toStdString()) + ": " + why.toStdString());
 }
+
+/** The framework's LV2 host learns the latency from the plug-in's latency port, and hands
+    the plug-in parameter changes as messages, both only when the plug-in runs: until then it
+    reports no latency, and the plug-in's state lacks the changes. So the plug-in runs one
+    block of silence first, as LV2 hosts do. Preparing again (as the render does) starts a
+    fresh instance with the same state, so that block leaves nothing behind. */
+void runOneSilentBlock (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    juce::AudioBuffer<float> silence (2, blockSize);
+    silence.clear();
+    juce::MidiBuffer noMidi;
+    plugin.prepareToPlay (sampleRate, blockSize);
+    plugin.processBlock (silence, noMidi);
+    plugin.releaseResources();
+}
 } // namespace
 
 HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blockSize)
+    : isLv2 (bundle.hasFileExtension ("lv2"))
 {
     if (! bundle.exists())
         notLoaded (bundle, "no such bundle (build it, or give --bundle PATH)");
 
+    if (isLv2)
+        format = std::make_unique<juce::LV2PluginFormat>();
+    else
+        format = std::make_unique<juce::VST3PluginFormat>();
+
     juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, bundle.getFullPathName());
+
+    {
+        std::optional<QuietStandardError> quiet;
+
+        if (isLv2)
+            quiet.emplace();
+
+        format->findAllTypesForFile (descriptions, bundle.getFullPathName());
+    }
 
     if (descriptions.isEmpty())
-        notLoaded (bundle, "not a VST3 plug-in this host can open");
+        notLoaded (bundle, "not a " + format->getName() + " plug-in this host can open");
 
     juce::String error;
-    plugin = format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
+    plugin = format->createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
 
     if (plugin == nullptr)
         notLoaded (bundle, error.isNotEmpty() ? error : "the plug-in refused to start");
@@ -39,10 +71,21 @@ HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blo
         notLoaded (bundle, "not a stereo effect");
 
     plugin->setNonRealtime (true);
+
+    if (isLv2)
+        runOneSilentBlock (*plugin, sampleRate, blockSize);
 }
 
 juce::MemoryBlock HostedPlugin::saveState()
 {
+    if (isLv2)
+    {
+        runOneSilentBlock (*plugin, plugin->getSampleRate(), plugin->getBlockSize());
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        return blobFromLv2HostState (hostState);
+    }
+
     juce::MemoryBlock hostState;
     plugin->getStateInformation (hostState);
 
@@ -58,6 +101,15 @@ juce::MemoryBlock HostedPlugin::saveState()
 
 void HostedPlugin::loadState (const juce::MemoryBlock& blob)
 {
+    if (isLv2)
+    {
+        juce::MemoryBlock hostState;
+        plugin->getStateInformation (hostState);
+        const auto withBlob = lv2HostStateWithBlob (hostState, blob);
+        plugin->setStateInformation (withBlob.getData(), static_cast<int> (withBlob.getSize()));
+        return;
+    }
+
     // The blob's bytes only ever reach the plug-in's own state reader; the XML around them
     // is made here.
     juce::XmlElement document (hostStateTag);

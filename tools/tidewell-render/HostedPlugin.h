@@ -4,8 +4,9 @@
 
 namespace tidewell::render
 {
-/** The plug-in loaded from its VST3 bundle through the framework's VST3 hosting, exactly
-    as a DAW loads it: everything this program sees crosses the VST3 interfaces. */
+/** The plug-in loaded from its VST3 or LV2 bundle through the framework's hosting of that
+    format, exactly as a DAW loads it: everything this program sees crosses the format's
+    interfaces. */
 class HostedPlugin
 {
 public:
@@ -24,7 +25,8 @@ public:
     static juce::File installedBundle();
 
 private:
-    juce::VST3PluginFormat format;
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    bool isLv2;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace tidewell::render

@@ -90,13 +90,18 @@ std::vector<std::string> parameterIdsInState (const juce::MemoryBlock& stateBlob
 
 ParameterTable::ParameterTable (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& stateBlob)
 {
-    // The framework's VST3 wrapper numbers each parameter by a hash of its ID string, so the
-    // IDs in the state name the host's parameters. Parameters the state does not name (the
-    // wrapper's own bypass) are the host's business, not a setting of the plug-in.
+    // The framework's VST3 wrapper numbers each parameter by a hash of its ID string, and its
+    // LV2 wrapper names each by the plug-in's URI and the ID (which the framework's LV2 host
+    // reports after "des:"), so the IDs in the state name the host's parameters. Parameters
+    // the state does not name (the VST3 wrapper's own bypass, the LV2 enabled port) are the
+    // host's business, not a setting of the plug-in.
     std::map<juce::String, std::string> idByParameterNumber;
+    const auto description = plugin.getPluginDescription();
+    const bool isLv2 = description.pluginFormatName == "LV2";
 
     for (const auto& id : parameterIdsInState (stateBlob))
-        idByParameterNumber[juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true))] = id;
+        idByParameterNumber[isLv2 ? "des:" + description.fileOrIdentifier + ":" + juce::String (id)
+                                  : juce::String (juce::VST3ClientExtensions::convertJuceParameterId (id, true))] = id;
 
     for (auto* parameter : plugin.getParameters())
     {

@@ -1,0 +1,120 @@
+// Audio through the plug-in as an LV2 host runs it: lilv instantiates it from the bundle,
+// parameters arrive as patch:Set messages on the control port, latency is read from its port.
+#include "LilvHost.h"
+#include "ReferenceParameters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace tidewell::lv2test;
+
+namespace
+{
+constexpr double sampleRateHz = 48000.0;
+constexpr int blockSize = 512;
+
+/** Where output differs from the input delayed by delay samples (silence before it), or -1. */
+long firstDifferenceFromDelayedInput (const std::array<std::vector<float>, 2>& input,
+                                      const std::array<std::vector<float>, 2>& output, std::size_t delay)
+{
+    for (std::size_t channel = 0; channel < 2; ++channel)
+        for (std::size_t n = 0; n < output[channel].size(); ++n)
+            if (output[channel][n] != (n >= delay ? input[channel][n - delay] : 0.0f))
+                return static_cast<long> (n);
+
+    return -1;
+}
+} // namespace
+
+TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
+{
+    const struct { double rateHz; int latency; } cases[] = {
+        { 44100.0, 433 }, { 48000.0, 472 }, { 88200.0, 867 }, { 96000.0, 944 }, { 192000.0, 1888 },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginInstance plugin (c.rateHz, blockSize);
+        plugin.process (noise (blockSize, 1), blockSize);
+        EXPECT_EQ (plugin.reportedLatency(), static_cast<float> (c.latency)) << c.rateHz;
+        EXPECT_EQ (expectedLatencyFor (c.rateHz), c.latency);
+    }
+}
+
+/** Settings under which the rider audibly works on the test noise, so that the dry-path
+    tests below would see any of its gain. */
+void levelHard (PluginInstance& plugin)
+{
+    plugin.setParameter ("level", 0.9f);
+    plugin.setParameter ("threshold", 0.0f);
+    plugin.setParameter ("maxGain", 1.0f);
+}
+
+TEST (Lv2Audio, LevellingChangesTheSignal)
+{
+    // The reference for the dry-path test: with these settings the output is not the delayed input.
+    PluginInstance plugin (sampleRateHz, blockSize);
+    levelHard (plugin);
+    const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
+    EXPECT_NE (firstDifferenceFromDelayedInput (input, plugin.process (input, blockSize), 472), -1);
+}
+
+TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
+{
+    // Each leaves only the dry path: "mix" 0 blends none of the levelled signal in; the
+    // plug-in's own "Bypass" and the host's bypass (the lv2:enabled port off) return the
+    // input through the same delay, as they do in the VST3, so the track stays in time.
+    const struct { const char* name; const char* id; float value; } cases[] = {
+        { "mix 0", "mix", 0.0f }, { "the plug-in's Bypass", "bypassToggleID", 1.0f }, { "the host's bypass", nullptr, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        PluginInstance plugin (sampleRateHz, blockSize);
+        levelHard (plugin);
+
+        if (c.id != nullptr)
+            plugin.setParameter (c.id, c.value);
+        else
+            plugin.setEnabled (false);
+
+        const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
+        const auto output = plugin.process (input, blockSize);
+
+        ASSERT_EQ (plugin.reportedLatency(), 472.0f);
+        EXPECT_EQ (firstDifferenceFromDelayedInput (input, output, 472), -1) << c.name;
+    }
+}
+
+TEST (Lv2Audio, EveryOutputSampleIsFiniteOnHostileInput)
+{
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const struct { const char* name; float value; } stretches[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN() }, { "+inf", inf }, { "-inf", -inf },
+        { "huge", 1e30f }, { "denormal", 1e-42f }, { "full scale", 1.0f }, { "silence", 0.0f },
+    };
+
+    for (const bool costly : { false, true })
+    {
+        PluginInstance plugin (sampleRateHz, blockSize);
+
+        if (costly)
+            for (const char* id : { "dualRadioID", "useBPMToggleID", "transEmph", "envelopeLag", "swellStrength" })
+                plugin.setParameter (id, id[0] == 'u' ? 0.0f : 1.0f);
+
+        auto input = noise (static_cast<std::size_t> (sampleRateHz) * 4, 11);
+
+        // Half-second stretches of each value, with noise between them.
+        for (std::size_t s = 0; s < std::size (stretches); ++s)
+            for (auto& channel : input)
+                std::fill_n (channel.begin() + static_cast<long> ((s + 1) * 24000), 12000, stretches[s].value);
+
+        const auto output = plugin.process (input, blockSize);
+
+        for (const auto& channel : output)
+            for (std::size_t n = 0; n < channel.size(); ++n)
+                ASSERT_TRUE (std::isfinite (channel[n])) << "sample " << n << (costly ? " with the costly settings" : "");
+    }
+}

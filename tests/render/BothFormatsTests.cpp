@@ -1,0 +1,114 @@
+// tidewell-render through the VST3 and the LV2 bundle: the same shared code behind two
+// formats' wrappers and hostings gives the same file and the same state.
+#include "SoundFiles.h"
+#include "ToolProcess.h"
+
+#include <juce_core/juce_core.h>
+
+#include <sndfile.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace tidewell::test
+{
+namespace
+{
+class BothFormats : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-formats-test", "");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
+
+    static ProcessResult render (const char* bundle, std::vector<std::string> arguments)
+    {
+        arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", bundle, "-q" });
+        return runProcess (arguments);
+    }
+
+    /** The state blob in a state file, without the private block the VST3 wrapper appends to
+        it (which the file keeps when it was saved through the VST3). */
+    juce::MemoryBlock readState (const std::string& name) const
+    {
+        juce::MemoryBlock block;
+        juce::File (path (name)).loadFileAsData (block);
+        constexpr std::size_t headerBytes = 8;
+
+        if (block.getSize() < headerBytes)
+            return block;
+
+        const auto length = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4));
+        return juce::MemoryBlock (block.getData(), std::min (block.getSize(), headerBytes + length + 1));
+    }
+
+    juce::File folder;
+};
+
+constexpr const char* formats[] = { TIDEWELL_VST3_BUNDLE, TIDEWELL_LV2_BUNDLE };
+} // namespace
+
+TEST_F (BothFormats, RenderTheSameFileSampleForSample)
+{
+    // Float in and out, so the comparison sees every bit the plug-in produced.
+    const auto input = path ("in.wav");
+    writeSound (input, steppedNoise (2, 48000, 48000 * 8, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+
+    const struct { const char* name; std::vector<std::string> settings; } cases[] = {
+        { "defaults", {} },
+        { "music preset at 120 BPM", { "--preset", "music", "--bpm", "120" } },
+        { "costly settings", { "--set", "dualRadioID=on", "--set", "fractionRadioID=off", "--set", "envelopeLag=1",
+                               "--set", "transEmph=1", "--set", "swellStrength=1", "--set", "useBPMToggleID=off" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<Sound> outputs;
+
+        for (const auto* bundle : formats)
+        {
+            const auto output = path (juce::File (bundle).getFileExtension().substring (1).toStdString() + ".wav");
+            auto arguments = c.settings;
+            arguments.insert (arguments.end(), { input, output });
+            const auto result = render (bundle, arguments);
+            ASSERT_EQ (result.exitCode, 0) << c.name << ": " << result.standardError;
+            outputs.push_back (readSound (output));
+        }
+
+        ASSERT_EQ (outputs[0].frames(), 48000 * 8) << c.name;
+        EXPECT_TRUE (outputs[0].samples == outputs[1].samples) << c.name;
+    }
+}
+
+TEST_F (BothFormats, StateCrossesFromEitherFormatToTheOtherAndBackUnchanged)
+{
+    const std::vector<std::string> settings { "--set", "level=0.7", "--set", "mix=0.8", "--set", "dualRadioID=on",
+                                              "--set", "fractionRadioID=off", "--set", "showInputToggleID=on", "--set", "lag=0.1" };
+
+    for (int from = 0; from < 2; ++from)
+    {
+        const auto* first = formats[from];
+        const auto* other = formats[1 - from];
+
+        auto arguments = settings;
+        arguments.insert (arguments.end(), { "--state-out", path ("first.state") });
+        ASSERT_EQ (render (first, arguments).exitCode, 0) << first;
+        ASSERT_EQ (render (other, { "--state-in", path ("first.state"), "--state-out", path ("other.state") }).exitCode, 0) << other;
+        ASSERT_EQ (render (first, { "--state-in", path ("other.state"), "--state-out", path ("back.state") }).exitCode, 0) << first;
+
+        const auto original = readState ("first.state");
+        const std::string text (static_cast<const char*> (original.getData()), original.getSize());
+        EXPECT_NE (text.find ("id=\"dualRadioID\" value=\"1"), std::string::npos) << first;
+        EXPECT_EQ (readState ("other.state"), original) << first << " -> " << other;
+        EXPECT_EQ (readState ("back.state"), original) << first << " -> " << other << " -> " << first;
+    }
+}
+} // namespace tidewell::test
