@@ -55,20 +55,15 @@ void blendColumn (juce::uint8* columnTop, int lineStride, const float* tops, con
 
     const auto first = static_cast<int> (outerTop);
     const auto end = static_cast<int> (std::ceil (outerBottom));
-    const auto fullFrom = static_cast<int> (std::ceil (innerTop));
-    const auto fullTo = static_cast<int> (std::floor (innerBottom)); // rows [fullFrom, fullTo) are covered
+    // Rows [fullFrom, fullTo) lie inside every sub-column's span (clamped first: a sub-column
+    // out of the line's reach has an empty span of huge ends).
+    const auto fullFrom = static_cast<int> (std::ceil (std::clamp (innerTop, outerTop, outerBottom)));
+    const auto fullTo = std::max (fullFrom, static_cast<int> (std::floor (std::clamp (innerBottom, outerTop, outerBottom))));
     const auto perSubColumn = 1.0f / static_cast<float> (subColumns);
+    const auto pixel = [=] (int row) { return reinterpret_cast<juce::PixelRGB*> (columnTop + row * lineStride); };
 
-    for (int row = first; row < end; ++row)
+    const auto blendEdge = [&] (int row)
     {
-        auto* pixel = reinterpret_cast<juce::PixelRGB*> (columnTop + row * lineStride);
-
-        if (row >= fullFrom && row < fullTo)
-        {
-            pixel->blend (colour);
-            continue;
-        }
-
         float coverage = 0.0f;
 
         for (int s = 0; s < subColumns; ++s)
@@ -77,10 +72,19 @@ void blendColumn (juce::uint8* columnTop, int lineStride, const float* tops, con
         const auto level = static_cast<juce::uint32> (coverage * perSubColumn * 255.0f + 0.5f);
 
         if (level >= 255)
-            pixel->blend (colour);
+            pixel (row)->blend (colour);
         else if (level > 0)
-            pixel->blend (colour, level);
-    }
+            pixel (row)->blend (colour, level);
+    };
+
+    for (int row = first; row < fullFrom; ++row)
+        blendEdge (row);
+
+    for (int row = fullFrom; row < fullTo; ++row)
+        pixel (row)->blend (colour);
+
+    for (int row = fullTo; row < end; ++row)
+        blendEdge (row);
 }
 } // namespace
 
