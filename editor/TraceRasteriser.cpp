@@ -127,7 +127,7 @@ void TraceRasteriser::prepare (int canvasWidth, int canvasHeight, float pixelSca
     origin = canvasOrigin;
 
     // Finer than a pixel horizontally, so steep edges are smooth: at least four samples per
-    // editor pixel's width.
+    // editor pixel's width (two do not smooth a near-vertical core at a scale of 1).
     subColumns = std::max (2, static_cast<int> (std::ceil (4.0f / pixelScale)));
     const auto columns = static_cast<size_t> (width * subColumns);
     centre.resize (columns);
@@ -178,6 +178,8 @@ void TraceRasteriser::traceColumns (const TracePicture::Trace& trace)
 
     for (size_t k = 0; k + 1 < pointY.size(); ++k)
     {
+        segmentHigh[k] = std::min (pointY[k], pointY[k + 1]);
+        segmentLow[k] = std::max (pointY[k], pointY[k + 1]);
         slope[k] = (pointY[k + 1] - pointY[k]) / step;
         cosine[k] = 1.0f / std::sqrt (1.0f + slope[k] * slope[k]);
     }
@@ -228,15 +230,20 @@ void TraceRasteriser::addStroke (juce::Colour colour, float strokeWidth)
         auto top = std::numeric_limits<float>::max();
         auto bottom = std::numeric_limits<float>::lowest();
 
-        for (auto k = std::min (first, lastSegment); k <= std::max (last, 0); ++k)
+        const auto reachSegment = [&] (int k)
         {
             const auto segment = static_cast<size_t> (k);
+
+            // A segment whose whole reach lies inside the span found so far adds nothing.
+            if (segmentHigh[segment] - radius >= top && segmentLow[segment] + radius <= bottom)
+                return;
+
             const auto x0 = firstX + static_cast<float> (k) * step;
             const auto from = std::max (x0, c - radius);
             const auto to = std::min (x0 + step, c + radius);
 
             if (from > to)
-                continue;
+                return;
 
             const auto m = slope[segment];
             const auto tangent = m * radius * cosine[segment]; // where the brush's edge touches the edge line
@@ -249,7 +256,15 @@ void TraceRasteriser::addStroke (juce::Colour colour, float strokeWidth)
 
             top = std::min (top, edgeAt (std::clamp (c - tangent, from, to), -1.0f));
             bottom = std::max (bottom, edgeAt (std::clamp (c + tangent, from, to), 1.0f));
-        }
+        };
+
+        // The segment under the centre first: usually no other reaches beyond it.
+        const auto own = std::clamp (static_cast<int> (std::floor ((c - firstX) / step)), 0, lastSegment);
+        reachSegment (own);
+
+        for (auto k = std::min (first, lastSegment); k <= std::max (last, 0); ++k)
+            if (k != own)
+                reachSegment (k);
 
         layer.top[static_cast<size_t> (i)] = top;
         layer.bottom[static_cast<size_t> (i)] = bottom;

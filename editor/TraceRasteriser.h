@@ -47,6 +47,7 @@ private:
     float firstX = 0.0f, step = 1.0f;
     std::array<float, traces::historyLength> pointY {};
     std::array<float, traces::historyLength - 1> slope {}, cosine {};
+    std::array<float, traces::historyLength - 1> segmentHigh {}, segmentLow {}; // its least and greatest y
     std::vector<float> centre;
     std::vector<Layer> layers; // kept between pictures so drawing allocates nothing
     size_t layersUsed = 0;
