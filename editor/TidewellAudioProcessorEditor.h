@@ -75,7 +75,7 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, tidewell::layout::toggles.size()> buttonAttachments;
     tidewell::TraceHistories histories;
 
-    // Drawing state kept between paints so a paint allocates nothing.
+    // Drawing state kept between paints: once built for a pixel scale, a paint allocates nothing.
     tidewell::ScaledBackground background;
     tidewell::TraceScreen traceScreen;
     tidewell::TracePicture paintedPicture;
