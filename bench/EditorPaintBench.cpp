@@ -1,6 +1,7 @@
-// The editor's drawing cost on the message thread, software renderer, all seven traces on
-// with moving data. "core%@60Hz" is the share of one core a 60 Hz display takes: nine ticks
-// in ten repaint the trace screen, the tenth the whole window.
+// The editor's drawing cost on the message thread, software renderer, moving data with all
+// seven traces on (allSeven:1) or the default ones, delta and gain (allSeven:0). "core%@60Hz"
+// is the share of one core a 60 Hz display takes, each tick repainting what the editor asks
+// for: the band of the trace screen whose pixels change, or nothing.
 #include "editor/ScaledBackground.h"
 #include "editor/TidewellAudioProcessorEditor.h"
 #include "plugin/ParameterIDs.h"
@@ -15,20 +16,20 @@ namespace
 namespace ParamIDs = tidewell::ParamIDs;
 
 constexpr int ticksPerSecond = 60;
-constexpr int fullRepaintEvery = 10;
 
-/** One editor with every trace on and a full history of synthetic data, painting into an
-    image as the host's window would at the given scale. */
+/** One editor with every trace (or the default ones) on and a full history of synthetic
+    data, painting into an image as the host's window would at the given scale. */
 struct EditorBench
 {
-    explicit EditorBench (float scaleToUse)
+    EditorBench (float scaleToUse, bool allSeven)
         : scale (scaleToUse),
           image (juce::Image::ARGB, juce::roundToInt (768 * scale), juce::roundToInt (768 * scale), true, juce::SoftwareImageType())
     {
         for (const auto* id : { ParamIDs::showInputToggle, ParamIDs::showOutputToggle, ParamIDs::showDeltaToggle,
                                 ParamIDs::showAppliedGainToggle, ParamIDs::showTargetToggle,
                                 ParamIDs::showThresholdToggle, ParamIDs::transientToggle })
-            processor.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
+            if (allSeven)
+                processor.parameters.getParameter (id)->setValueNotifyingHost (1.0f);
 
         editor = std::make_unique<TidewellAudioProcessorEditor> (processor, feed);
         editor->stopTimer(); // the benchmark ticks it
@@ -47,6 +48,9 @@ struct EditorBench
 
     void paint (juce::Rectangle<int> area)
     {
+        if (area.isEmpty())
+            return;
+
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
         g.reduceClipRegion (area);
@@ -65,40 +69,36 @@ const juce::Rectangle<int> traceScreen = tidewell::layout::traceScreen.toRectang
 
 void tickAndTraceRepaint (benchmark::State& state)
 {
-    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f);
+    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f, state.range (1) != 0);
 
     for (auto _ : state)
     {
         bench.tick();
-        bench.paint (traceScreen);
+        bench.paint (bench.editor->getLastTickRepaintArea());
     }
 }
 
 void fullRepaint (benchmark::State& state)
 {
-    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f);
+    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f, state.range (1) != 0);
 
     for (auto _ : state)
         bench.paint (bench.editor->getLocalBounds());
 }
 
-/** Ten ticks as a 60 Hz display runs them; reports the share of one core. */
+/** Ticks as a 60 Hz display runs them; reports the share of one core. */
 void sixtyHertzDisplay (benchmark::State& state)
 {
-    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f);
+    EditorBench bench (static_cast<float> (state.range (0)) / 100.0f, state.range (1) != 0);
 
     for (auto _ : state)
     {
-        for (int i = 1; i <= fullRepaintEvery; ++i)
-        {
-            bench.tick();
-            bench.paint (i % fullRepaintEvery != 0 ? traceScreen : bench.editor->getLocalBounds());
-        }
+        bench.tick();
+        bench.paint (bench.editor->getLastTickRepaintArea());
     }
 
-    // Seconds per ten ticks, times six sets a second, as a percentage of one core.
-    constexpr double setsPerSecond = ticksPerSecond / fullRepaintEvery;
-    state.counters["core%@60Hz"] = benchmark::Counter (static_cast<double> (state.iterations()) / (setsPerSecond * 100.0),
+    // Seconds per tick, times 60 ticks a second, as a percentage of one core.
+    state.counters["core%@60Hz"] = benchmark::Counter (static_cast<double> (state.iterations()) / (ticksPerSecond * 100.0),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
@@ -126,9 +126,9 @@ void background (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (tickAndTraceRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
-BENCHMARK (fullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
-BENCHMARK (sixtyHertzDisplay)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
+BENCHMARK (tickAndTraceRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (fullRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (sixtyHertzDisplay)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (background)->ArgNames ({ "cached", "wholeWindow" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)

@@ -6,8 +6,6 @@ namespace
 // One banner per process: once any editor of any instance has shown it, no later one does.
 bool updateBannerShown = false;
 
-constexpr int fullRepaintEvery = 10; // ticks; the others repaint only the trace screen
-constexpr int repaintCounterWrap = 2000; // a multiple of fullRepaintEvery, so the rhythm holds
 constexpr float deltaCentre = 0.25f; // equal input and output levels sit on the centre line
 } // namespace
 
@@ -35,14 +33,10 @@ void TidewellAudioProcessorEditor::timerCallback()
     histories.differenceHistory[slot] = displayFeed.levelDifference[0].load (relaxed);
     histories.thresholdHistory[slot] = displayFeed.effectiveThreshold.load (relaxed);
 
-    if (repaintCounter % fullRepaintEvery != 0)
-        repaint (tidewell::layout::traceScreen.toRectangle());
-    else
-        repaint();
-
-    repaintCounter = (repaintCounter + 1) % repaintCounterWrap;
     histories.writeIndex = (histories.writeIndex + 1) % tidewell::traces::historyLength;
+    repaintChangedRowsOfTheScreen();
 
+    // A lamp or the banner repaints itself when it changes.
     const auto attacking = displayFeed.attackActive[0].load (relaxed);
     attackLed.setVisible (attacking);
     releaseLed.setVisible (! attacking);
@@ -52,5 +46,32 @@ void TidewellAudioProcessorEditor::timerCallback()
     {
         addAndMakeVisible (updateBanner);
         updateBannerShown = true;
+    }
+}
+
+void TidewellAudioProcessorEditor::repaintChangedRowsOfTheScreen()
+{
+    // The screen changes only where the traces now lie or lay at the last repaint: the
+    // band of rows between them, across the screen's width, or nothing at all.
+    describeTraces (nextPicture);
+    const auto screen = tidewell::layout::traceScreen.toRectangle();
+    juce::Range<int> rows;
+
+    if (! screenPictureKnown)
+        rows = { screen.getY(), screen.getBottom() };
+    else if (! (nextPicture == screenPicture))
+    {
+        const auto now = nextPicture.rowsCovered();
+        const auto before = screenPicture.rowsCovered();
+        rows = now.isEmpty() ? before : (before.isEmpty() ? now : now.getUnionWith (before));
+    }
+
+    lastTickRepaintArea = { screen.getX(), rows.getStart(), screen.getWidth(), rows.getLength() };
+
+    if (! lastTickRepaintArea.isEmpty())
+    {
+        repaint (lastTickRepaintArea);
+        std::swap (screenPicture, nextPicture);
+        screenPictureKnown = true;
     }
 }

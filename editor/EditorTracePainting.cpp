@@ -1,132 +1,64 @@
-// The editor's paint: the backplate, then the grid and the traces the display toggles select,
-// clipped to the trace screen. Reads only the editor's own histories, toggles and Target knob.
+// The editor's paint: the backplate, then the trace screen with the grid and the traces the
+// display toggles select. Reads only the editor's own histories, toggles and Target knob.
 #include "editor/TidewellAudioProcessorEditor.h"
-
-#include <cmath>
 
 namespace traces = tidewell::traces;
 namespace ParamIDs = tidewell::ParamIDs;
 
-namespace
+void TidewellAudioProcessorEditor::describeTraces (tidewell::TracePicture& picture) const
 {
-const juce::PathStrokeType outerGlow { 9.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
-const juce::PathStrokeType innerGlow { 4.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
-const juce::PathStrokeType core { 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
-} // namespace
+    picture.clear();
 
-template <typename MapValue>
-void TidewellAudioProcessorEditor::buildLinePath (const tidewell::TraceHistories::History& history, MapValue&& mapValue)
-{
-    linePath.clear();
-    linePath.startNewSubPath (traces::xForEntry (0), mapValue (histories.entry (history, 0)));
-
-    for (int k = 1; k < traces::historyLength; ++k)
-        linePath.lineTo (traces::xForEntry (k), mapValue (histories.entry (history, k)));
-}
-
-void TidewellAudioProcessorEditor::paint (juce::Graphics& g)
-{
-    background.draw (g);
-
-    juce::Graphics::ScopedSaveState clipToScreen (g);
-    g.reduceClipRegion (tidewell::layout::traceScreen.toRectangle());
-
-    g.setColour (traces::colours::grid.withAlpha (0.07f));
-
-    for (const auto fraction : traces::gridFractions)
+    const auto addTrace = [&] (const tidewell::TraceHistories::History& history, auto&& mapValue, juce::Colour colour,
+                               float fillAlpha = 0.0f, float fillBaseY = 0.0f)
     {
-        const auto y = static_cast<int> (std::nearbyint (traces::bottom - traces::height * fraction));
-        g.drawHorizontalLine (y, traces::left, traces::right);
-    }
+        auto& trace = picture.add (colour, fillAlpha, fillBaseY);
 
+        for (int k = 0; k < traces::historyLength; ++k)
+            trace.y[static_cast<size_t> (k)] = mapValue (histories.entry (history, k));
+    };
+
+    const auto linear = [] (float scale) { return [scale] (float value) { return traces::linearY (value, scale); }; };
+
+    // In the order they are painted: later traces lie over earlier ones.
     if (isShown (ParamIDs::showDeltaToggle))
-        drawDeltaFill (g);
+        addTrace (histories.deltaHistory, traces::deltaY, traces::colours::delta, traces::deltaFillAlpha, traces::centreY);
 
     if (isShown (ParamIDs::showInputToggle))
-        drawLevelTrace (g, histories.inputHistory, traces::colours::input);
+        addTrace (histories.inputHistory, traces::levelY, traces::colours::input, traces::levelFillAlpha, traces::bottom);
 
     if (isShown (ParamIDs::showAppliedGainToggle))
-        drawLinearTrace (g, histories.gainHistory, traces::colours::gain, traces::gainScale);
+        addTrace (histories.gainHistory, linear (traces::gainScale), traces::colours::gain);
 
     if (isShown (ParamIDs::showTargetToggle))
-    {
-        buildLinePath (histories.detectorHistory, traces::levelY);
-        strokeWithGlow (g, linePath, traces::colours::detector);
-    }
+        addTrace (histories.detectorHistory, traces::levelY, traces::colours::detector);
 
     if (isShown (ParamIDs::showThresholdToggle))
     {
         const auto& targetKnob = knobs[static_cast<size_t> (tidewell::layout::indexOf (tidewell::layout::knobs, ParamIDs::level))];
         const auto scale = traces::guideScale (targetKnob.getValue());
-        drawLinearTrace (g, histories.differenceHistory, traces::colours::difference, scale);
-        drawLinearTrace (g, histories.thresholdHistory, traces::colours::threshold, scale);
+        addTrace (histories.differenceHistory, linear (scale), traces::colours::difference);
+        addTrace (histories.thresholdHistory, linear (scale), traces::colours::threshold);
     }
 
     if (isShown (ParamIDs::showOutputToggle))
-        drawLevelTrace (g, histories.outputHistory, traces::colours::output);
+        addTrace (histories.outputHistory, traces::levelY, traces::colours::output, traces::levelFillAlpha, traces::bottom);
 
     if (isShown (ParamIDs::transientToggle))
-        drawLinearTrace (g, histories.transientHistory, traces::colours::transient, traces::transientScale);
+        addTrace (histories.transientHistory, linear (traces::transientScale), traces::colours::transient);
 }
 
-void TidewellAudioProcessorEditor::drawDeltaFill (juce::Graphics& g)
+void TidewellAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    buildLinePath (histories.deltaHistory, traces::deltaY);
-
-    fillPath.clear();
-    fillPath.startNewSubPath (traces::left, traces::centreY);
-
-    for (int k = 0; k < traces::historyLength; ++k)
-        fillPath.lineTo (traces::xForEntry (k), traces::deltaY (histories.entry (histories.deltaHistory, k)));
-
-    fillPath.lineTo (traces::right, traces::centreY);
-    fillPath.closeSubPath();
-
-    g.setColour (traces::colours::delta.withAlpha (0.28f));
-    g.fillPath (fillPath);
-    strokeWithGlow (g, linePath, traces::colours::delta);
-}
-
-void TidewellAudioProcessorEditor::drawLevelTrace (juce::Graphics& g, const tidewell::TraceHistories::History& history,
-                                                   juce::Colour colour)
-{
-    buildLinePath (history, traces::levelY);
-
-    fillPath.clear();
-    fillPath.startNewSubPath (traces::left, traces::bottom);
-
-    for (int k = 0; k < traces::historyLength; ++k)
-        fillPath.lineTo (traces::xForEntry (k), traces::levelY (histories.entry (history, k)));
-
-    fillPath.lineTo (traces::right, traces::bottom);
-    fillPath.closeSubPath();
-
-    g.setColour (colour.withMultipliedAlpha (0.2f));
-    g.fillPath (fillPath);
-    strokeWithGlow (g, linePath, colour);
-}
-
-void TidewellAudioProcessorEditor::drawLinearTrace (juce::Graphics& g, const tidewell::TraceHistories::History& history,
-                                                    juce::Colour colour, float scale)
-{
-    buildLinePath (history, [scale] (float value) { return traces::linearY (value, scale); });
-    strokeWithGlow (g, linePath, colour);
-}
-
-void TidewellAudioProcessorEditor::strokeWithGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour)
-{
-    // As Graphics::strokePath does, but outlining into a kept path rather than a fresh one on
-    // every stroke; the outline is made just as finely for the device's pixel scale.
-    const auto pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-
-    const auto stroke = [&] (const juce::PathStrokeType& type, float alpha)
     {
-        type.createStrokedPath (strokedPath, path, {}, pixelScale);
-        g.setColour (colour.withAlpha (alpha));
-        g.fillPath (strokedPath);
-    };
+        // The trace screen paints its own background.
+        juce::Graphics::ScopedSaveState outsideTheScreen (g);
+        g.excludeClipRegion (tidewell::layout::traceScreen.toRectangle());
 
-    stroke (outerGlow, 0.08f);
-    stroke (innerGlow, 0.18f);
-    stroke (core, 0.92f);
+        if (! g.isClipEmpty())
+            background.draw (g);
+    }
+
+    describeTraces (paintedPicture);
+    traceScreen.paint (g, background, paintedPicture);
 }

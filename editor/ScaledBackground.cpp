@@ -38,12 +38,25 @@ void ScaledBackground::rebuild (float pixelScale)
 
 bool ScaledBackground::isOpaque (const juce::Image& image)
 {
+    if (! image.hasAlphaChannel())
+        return true;
+
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+    const auto argb = pixels.pixelFormat == juce::Image::ARGB; // read directly: the artwork has millions of pixels
 
     for (int y = 0; y < pixels.height; ++y)
+    {
+        const auto* line = pixels.getLinePointer (y);
+
         for (int x = 0; x < pixels.width; ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() != 255)
+        {
+            const auto alpha = argb ? reinterpret_cast<const juce::PixelARGB*> (line + x * pixels.pixelStride)->getAlpha()
+                                    : pixels.getPixelColour (x, y).getAlpha();
+
+            if (alpha != 255)
                 return false;
+        }
+    }
 
     return true;
 }

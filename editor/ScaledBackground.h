@@ -14,6 +14,9 @@ class ScaledBackground
 public:
     ScaledBackground (juce::Image artwork, int logicalWidth, int logicalHeight);
 
+    /** True when the artwork decoded and has no transparent pixel. */
+    bool coversItsArea() const { return artwork.isValid() && isOpaque (artwork); }
+
     /** Draws the background at (0, 0) in the context's logical coordinates. */
     void draw (juce::Graphics& g);
 

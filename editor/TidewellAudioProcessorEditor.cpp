@@ -53,6 +53,9 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
 
     setSize (layout::editorSize, layout::editorSize);
 
+    // The backplate covers every pixel, so the window need not clear or paint behind it.
+    setOpaque (background.coversItsArea());
+
     for (const auto* id : layout::knobStackingOrder)
         addAndMakeVisible (knobs[static_cast<size_t> (layout::indexOf (layout::knobs, id))]);
 

@@ -9,6 +9,8 @@
 #include "editor/ScaledBackground.h"
 #include "editor/ToggleWithImageLookAndFeel.h"
 #include "editor/TraceHistories.h"
+#include "editor/TracePicture.h"
+#include "editor/TraceScreen.h"
 #include "engine/DisplayFeed.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "preferences/SettingsPanel.h"
@@ -34,20 +36,20 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** One refresh tick: samples the display feed into the histories, asks for a repaint,
-        switches the lamps and, once per process, shows the update banner. */
+    /** One refresh tick: samples the display feed into the histories, asks for a repaint of
+        the rows of the trace screen that change, switches the lamps and, once per process,
+        shows the update banner. */
     void timerCallback() override;
 
     const tidewell::TraceHistories& getTraceHistories() const noexcept { return histories; }
 
-private:
-    void drawDeltaFill (juce::Graphics& g);
-    void drawLevelTrace (juce::Graphics& g, const tidewell::TraceHistories::History& history, juce::Colour colour);
-    void drawLinearTrace (juce::Graphics& g, const tidewell::TraceHistories::History& history, juce::Colour colour, float scale);
-    void strokeWithGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour);
+    /** What the last tick asked to repaint: a band of the trace screen, or nothing. */
+    juce::Rectangle<int> getLastTickRepaintArea() const noexcept { return lastTickRepaintArea; }
 
-    template <typename MapValue>
-    void buildLinePath (const tidewell::TraceHistories::History& history, MapValue&& mapValue);
+private:
+    /** The shown traces as the screen would show them now, in the order they are painted. */
+    void describeTraces (tidewell::TracePicture& picture) const;
+    void repaintChangedRowsOfTheScreen();
 
     bool isShown (const char* toggleParameterID) const;
 
@@ -60,7 +62,6 @@ private:
     std::unique_ptr<GearButtonLAF> gearLookAndFeel;
     juce::TextButton settingsButton;
     std::unique_ptr<SettingsPanel> settingsPanel;
-    int repaintCounter = 1;
     juce::TooltipWindow tooltipWindow { this, 1000 };
     juce::Label versionLabel;
     std::array<QuillmarshSlider, tidewell::layout::knobs.size()> knobs; // by row of the knob table
@@ -74,11 +75,15 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, tidewell::layout::toggles.size()> buttonAttachments;
     tidewell::TraceHistories histories;
 
-    // Drawing state kept between paints so a paint allocates as little as possible.
+    // Drawing state kept between paints: once built for a pixel scale, a paint allocates nothing.
     tidewell::ScaledBackground background;
-    juce::Path linePath;
-    juce::Path fillPath;
-    juce::Path strokedPath; // one glow layer's outline
+    tidewell::TraceScreen traceScreen;
+    tidewell::TracePicture paintedPicture;
+
+    // What the screen shows since the last repaint a tick asked for, and the next picture.
+    tidewell::TracePicture screenPicture, nextPicture;
+    bool screenPictureKnown = false;
+    juce::Rectangle<int> lastTickRepaintArea;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorLayout.h"
+#include "editor/TraceLook.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -67,17 +68,4 @@ inline constexpr float transientScale = 2.0f; // flux exactly at its threshold o
 
 // Grid lines at these fractions of the height: -48, -36, -24, -12 and -6 dBFS on the level mapping.
 inline constexpr float gridFractions[] = { 0.2f, 0.4f, 0.6f, 0.8f, 0.9f };
-
-namespace colours
-{
-inline const juce::Colour input { 0xffffb6c1 };
-inline const juce::Colour output { 0xff90ee90 };
-inline const juce::Colour gain { 0xff7dc4e0 };
-inline const juce::Colour detector { 0xffe0ffff };
-inline const juce::Colour difference { 0xffff8c00 };
-inline const juce::Colour threshold { 0xffc0c0c0 };
-inline const juce::Colour transient { 0xffffb6c1 };
-inline const juce::Colour delta { 0xff1ec8b0 };
-inline const juce::Colour grid { 0xffffffff };
-} // namespace colours
 } // namespace tidewell::traces

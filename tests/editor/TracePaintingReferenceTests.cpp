@@ -1,11 +1,23 @@
-// The editor's picture against plain reference paintings: every trace filled and stroked
-// with the framework's own Graphics::strokePath, in the editor's order, over the editor's own
-// backplate and grid; and the knobs and toggles painted afresh rather than from their kept
-// pictures. The editor may draw in cheaper ways, but not a different picture.
+// The editor's trace screen against a plain reference painting: every trace filled and
+// stroked with the framework's own Graphics::strokePath, in the editor's order, over the
+// editor's own backplate and grid. The editor draws the traces its own way, column by column,
+// so edge pixels are rounded differently and the wide glows' mitred spikes at sharp peaks are
+// rounded off; the picture must still be the same to the eye. Two measures hold it so, both
+// in editor pixels whatever the scale:
+//  - colour: the mean of every channel over each 8 x 8 tile of the screen is within
+//    tileMeanTolerance levels of the reference's (antialiasing moves light within a tile, a
+//    wrong alpha, colour or a missing glow changes how much there is);
+//  - position: in each column, the centre of what a trace adds to the bare screen lies
+//    within centroidTolerance pixels of the reference's, for the median column (a spike's
+//    rounded mitre moves a few columns' centres; a shifted line moves them all).
+// The mutation table shows both are tight enough to catch a line one pixel off, a missing
+// glow, a wrong alpha and a wrong colour.
 #include "EditorTestSupport.h"
 
 #include "editor/TraceMapping.h"
 #include "tests/support/SyntheticDisplayFeed.h"
+
+#include <functional>
 
 namespace
 {
@@ -13,16 +25,37 @@ namespace ParamIDs = tidewell::ParamIDs;
 namespace traces = tidewell::traces;
 using namespace tidewell::test;
 
-constexpr const char* traceToggles[] = { ParamIDs::showInputToggle, ParamIDs::showOutputToggle, ParamIDs::showDeltaToggle,
-                                         ParamIDs::showAppliedGainToggle, ParamIDs::showTargetToggle,
-                                         ParamIDs::showThresholdToggle, ParamIDs::transientToggle };
+constexpr float tileMeanTolerance = 4.0f;  // levels of 255; the traces measure up to 3.2, the mutations from 5.8
+constexpr float centroidTolerance = 0.3f; // editor pixels; the traces measure up to 0.16, a shift from 0.5
+constexpr int tileSide = 8;                // editor pixels
 
-/** Paints the traces as the design describes them, one call per layer. */
+constexpr const char* traceToggles[] = { ParamIDs::showDeltaToggle, ParamIDs::showInputToggle, ParamIDs::showAppliedGainToggle,
+                                         ParamIDs::showTargetToggle, ParamIDs::showThresholdToggle, ParamIDs::showOutputToggle,
+                                         ParamIDs::transientToggle };
+
+/** How the reference draws: the design's look, or a mutation of it. */
+struct Look
+{
+    struct Layer
+    {
+        float width, alpha;
+        bool drawn = true;
+    };
+
+    Layer layers[3] { { 9.0f, 0.08f }, { 4.5f, 0.18f }, { 1.5f, 0.92f } };
+    juce::PathStrokeType::JointStyle glowJoints = juce::PathStrokeType::curved;
+    float levelFillAlpha = 0.2f;
+    float deltaFillAlpha = 0.28f;
+    float shiftY = 0.0f; // editor pixels, down
+    std::function<juce::Colour (juce::Colour)> recolour = [] (juce::Colour c) { return c; };
+};
+
+/** Paints the traces as the design describes them, one framework call per layer. */
 class ReferenceTraces
 {
 public:
-    ReferenceTraces (juce::Graphics& graphics, const tidewell::TraceHistories& traceHistories)
-        : g (graphics), histories (traceHistories)
+    ReferenceTraces (juce::Graphics& graphics, const tidewell::TraceHistories& traceHistories, const Look& lookToUse)
+        : g (graphics), histories (traceHistories), look (lookToUse)
     {
     }
 
@@ -30,10 +63,10 @@ public:
     juce::Path line (const tidewell::TraceHistories::History& history, MapValue&& mapValue) const
     {
         juce::Path path;
-        path.startNewSubPath (traces::xForEntry (0), mapValue (histories.entry (history, 0)));
+        path.startNewSubPath (traces::xForEntry (0), mapValue (histories.entry (history, 0)) + look.shiftY);
 
         for (int k = 1; k < traces::historyLength; ++k)
-            path.lineTo (traces::xForEntry (k), mapValue (histories.entry (history, k)));
+            path.lineTo (traces::xForEntry (k), mapValue (histories.entry (history, k)) + look.shiftY);
 
         return path;
     }
@@ -45,27 +78,33 @@ public:
         path.startNewSubPath (traces::left, baseY);
 
         for (int k = 0; k < traces::historyLength; ++k)
-            path.lineTo (traces::xForEntry (k), mapValue (histories.entry (history, k)));
+            path.lineTo (traces::xForEntry (k), mapValue (histories.entry (history, k)) + look.shiftY);
 
         path.lineTo (traces::right, baseY);
         path.closeSubPath();
-        g.setColour (colour);
+        g.setColour (look.recolour (colour));
         g.fillPath (path);
     }
 
     void glow (const juce::Path& path, juce::Colour colour) const
     {
-        g.setColour (colour.withAlpha (0.08f));
-        g.strokePath (path, { 9.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
-        g.setColour (colour.withAlpha (0.18f));
-        g.strokePath (path, { 4.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt });
-        g.setColour (colour.withAlpha (0.92f));
-        g.strokePath (path, { 1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded });
+        const juce::PathStrokeType strokes[] { { look.layers[0].width, look.glowJoints, juce::PathStrokeType::butt },
+                                               { look.layers[1].width, look.glowJoints, juce::PathStrokeType::butt },
+                                               { look.layers[2].width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded } };
+
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if (! look.layers[i].drawn)
+                continue;
+
+            g.setColour (look.recolour (colour).withAlpha (look.layers[i].alpha));
+            g.strokePath (path, strokes[i]);
+        }
     }
 
     void level (const tidewell::TraceHistories::History& history, juce::Colour colour) const
     {
-        fillDownTo (history, traces::levelY, traces::bottom, colour.withMultipliedAlpha (0.2f));
+        fillDownTo (history, traces::levelY, traces::bottom, colour.withMultipliedAlpha (look.levelFillAlpha));
         glow (line (history, traces::levelY), colour);
     }
 
@@ -74,23 +113,114 @@ public:
         glow (line (history, [scale] (float value) { return traces::linearY (value, scale); }), colour);
     }
 
-    void paintAll (float guideScale) const
+    /** The trace a toggle shows, as the editor's paint order has it. */
+    void paint (const char* toggle, float guideScale) const
     {
-        fillDownTo (histories.deltaHistory, traces::deltaY, traces::centreY, traces::colours::delta.withAlpha (0.28f));
-        glow (line (histories.deltaHistory, traces::deltaY), traces::colours::delta);
-        level (histories.inputHistory, traces::colours::input);
-        linear (histories.gainHistory, traces::colours::gain, traces::gainScale);
-        glow (line (histories.detectorHistory, traces::levelY), traces::colours::detector);
-        linear (histories.differenceHistory, traces::colours::difference, guideScale);
-        linear (histories.thresholdHistory, traces::colours::threshold, guideScale);
-        level (histories.outputHistory, traces::colours::output);
-        linear (histories.transientHistory, traces::colours::transient, traces::transientScale);
+        const juce::String id (toggle);
+
+        if (id == ParamIDs::showDeltaToggle)
+        {
+            fillDownTo (histories.deltaHistory, traces::deltaY, traces::centreY, traces::colours::delta.withAlpha (look.deltaFillAlpha));
+            glow (line (histories.deltaHistory, traces::deltaY), traces::colours::delta);
+        }
+        else if (id == ParamIDs::showInputToggle)
+            level (histories.inputHistory, traces::colours::input);
+        else if (id == ParamIDs::showAppliedGainToggle)
+            linear (histories.gainHistory, traces::colours::gain, traces::gainScale);
+        else if (id == ParamIDs::showTargetToggle)
+            glow (line (histories.detectorHistory, traces::levelY), traces::colours::detector);
+        else if (id == ParamIDs::showThresholdToggle)
+        {
+            linear (histories.differenceHistory, traces::colours::difference, guideScale);
+            linear (histories.thresholdHistory, traces::colours::threshold, guideScale);
+        }
+        else if (id == ParamIDs::showOutputToggle)
+            level (histories.outputHistory, traces::colours::output);
+        else if (id == ParamIDs::transientToggle)
+            linear (histories.transientHistory, traces::colours::transient, traces::transientScale);
     }
 
 private:
     juce::Graphics& g;
     const tidewell::TraceHistories& histories;
+    const Look& look;
 };
+
+struct Difference
+{
+    float tileMean = 0.0f; // the largest, levels
+    float centroid = 0.0f; // the median column's, editor pixels
+};
+
+/** The two measures of the header, over the screen of pictures painted at the given scale. */
+Difference compare (const juce::Image& painted, const juce::Image& reference, const juce::Image& bare, float scale)
+{
+    const auto screen = (tidewell::layout::traceScreen.toRectangle().toFloat() * scale).getSmallestIntegerContainer();
+    const juce::Image::BitmapData p (painted, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData r (reference, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (bare, juce::Image::BitmapData::readOnly);
+    const auto tile = juce::roundToInt (tileSide * scale);
+    Difference difference;
+
+    for (int ty = screen.getY(); ty + tile <= screen.getBottom(); ty += tile)
+    {
+        for (int tx = screen.getX(); tx + tile <= screen.getRight(); tx += tile)
+        {
+            float sums[3] {};
+
+            for (int y = ty; y < ty + tile; ++y)
+            {
+                for (int x = tx; x < tx + tile; ++x)
+                {
+                    const auto a = p.getPixelColour (x, y);
+                    const auto c = r.getPixelColour (x, y);
+                    sums[0] += static_cast<float> (a.getRed() - c.getRed());
+                    sums[1] += static_cast<float> (a.getGreen() - c.getGreen());
+                    sums[2] += static_cast<float> (a.getBlue() - c.getBlue());
+                }
+            }
+
+            for (const auto sum : sums)
+                difference.tileMean = std::max (difference.tileMean, std::abs (sum) / static_cast<float> (tile * tile));
+        }
+    }
+
+    std::vector<float> centroidDifferences;
+
+    for (int x = screen.getX(); x < screen.getRight(); ++x)
+    {
+        const auto centreOfInk = [&] (const juce::Image::BitmapData& picture)
+        {
+            double weight = 0.0, moment = 0.0;
+
+            for (int y = screen.getY(); y < screen.getBottom(); ++y)
+            {
+                const auto a = picture.getPixelColour (x, y);
+                const auto c = b.getPixelColour (x, y);
+                const auto ink = std::abs (a.getRed() - c.getRed()) + std::abs (a.getGreen() - c.getGreen()) + std::abs (a.getBlue() - c.getBlue());
+                weight += ink;
+                moment += ink * (y + 0.5);
+            }
+
+            return weight > 0.0 ? moment / weight : -1.0;
+        };
+
+        const auto mine = centreOfInk (p);
+        const auto theirs = centreOfInk (r);
+
+        if (mine >= 0.0 && theirs >= 0.0)
+            centroidDifferences.push_back (static_cast<float> (std::abs (mine - theirs) / static_cast<double> (scale)));
+    }
+
+    if (! centroidDifferences.empty())
+    {
+        std::nth_element (centroidDifferences.begin(), centroidDifferences.begin() + static_cast<std::ptrdiff_t> (centroidDifferences.size() / 2),
+                          centroidDifferences.end());
+        difference.centroid = centroidDifferences[centroidDifferences.size() / 2];
+    }
+
+    return difference;
+}
 
 int largestChannelDifference (const juce::Image& a, const juce::Image& b)
 {
@@ -111,60 +241,159 @@ int largestChannelDifference (const juce::Image& a, const juce::Image& b)
 
     return largest;
 }
-} // namespace
 
-TEST (TracePainting, MatchesTheReferencePaintingAtScalesOneAndTwo)
+/** With TIDEWELL_TRACE_PICTURES set to a folder, writes the two pictures side by side. */
+void writeSideBySide (const juce::Image& painted, const juce::Image& reference, const juce::String& name)
 {
-    useSettingsFile ({});
-    auto processor = makeOfflineProcessor();
+    const auto* folder = std::getenv ("TIDEWELL_TRACE_PICTURES");
 
-    for (const auto* id : traceToggles)
-        setParameter (*processor, id, 1.0f);
+    if (folder == nullptr)
+        return;
 
-    tidewell::DisplayFeed feed;
-    SyntheticDisplayFeed music;
-    TidewellAudioProcessorEditor editor (*processor, feed);
-    editor.stopTimer();
-
-    for (int tick = 0; tick < 300; ++tick)
+    juce::Image both (juce::Image::ARGB, painted.getWidth() * 2, painted.getHeight(), true);
     {
-        music.writeNextTick (feed);
-        editor.timerCallback();
+        juce::Graphics g (both);
+        g.drawImageAt (painted, 0, 0);
+        g.drawImageAt (reference, painted.getWidth(), 0);
+    }
+    juce::FileOutputStream stream (juce::File (folder).getChildFile (name + ".png"));
+    stream.setPosition (0);
+    stream.truncate();
+    juce::PNGImageFormat().writeImageToStream (both, stream);
+}
+
+bool withinTolerance (const Difference& d)
+{
+    return d.tileMean <= tileMeanTolerance && d.centroid <= centroidTolerance;
+}
+
+/** An editor whose histories hold 300 ticks of the moving synthetic feed. */
+class TraceScreenPictures : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useSettingsFile ({});
+        editor = std::make_unique<TidewellAudioProcessorEditor> (*processor, feed);
+        editor->stopTimer();
+
+        for (int tick = 0; tick < 300; ++tick)
+        {
+            music.writeNextTick (feed);
+            editor->timerCallback();
+        }
+
+        const auto* targetKnob = child<juce::Slider> (*editor, ParamIDs::level);
+        ASSERT_NE (targetKnob, nullptr);
+        guideScale = traces::guideScale (targetKnob->getValue());
     }
 
-    const auto* targetKnob = child<juce::Slider> (editor, ParamIDs::level);
-    ASSERT_NE (targetKnob, nullptr);
-    const auto guideScale = traces::guideScale (targetKnob->getValue());
-    const auto screen = tidewell::layout::traceScreen.toRectangle();
+    void show (std::initializer_list<const char*> toggles)
+    {
+        for (const auto* id : traceToggles)
+            setParameter (*processor, id, std::find (toggles.begin(), toggles.end(), id) != toggles.end() ? 1.0f : 0.0f);
+    }
+
+    juce::Image bare (float scale)
+    {
+        show ({});
+        return paintEditor (*editor, scale);
+    }
+
+    juce::Image painted (std::initializer_list<const char*> toggles, float scale)
+    {
+        show (toggles);
+        return paintEditor (*editor, scale);
+    }
+
+    /** The bare screen with the reference's traces over it. */
+    juce::Image reference (std::initializer_list<const char*> toggles, float scale, const Look& look = {})
+    {
+        auto image = bare (scale);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.reduceClipRegion (tidewell::layout::traceScreen.toRectangle());
+        const ReferenceTraces referenceTraces (g, editor->getTraceHistories(), look);
+
+        for (const auto* id : toggles)
+            referenceTraces.paint (id, guideScale);
+
+        return image;
+    }
+
+    std::unique_ptr<TidewellAudioProcessor> processor = makeOfflineProcessor();
+    tidewell::DisplayFeed feed;
+    SyntheticDisplayFeed music;
+    std::unique_ptr<TidewellAudioProcessorEditor> editor;
+    float guideScale = 1.0f;
+};
+} // namespace
+
+TEST_F (TraceScreenPictures, EveryTraceAloneAndAllTogetherMatchTheReferenceAtScalesOneAndTwo)
+{
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        const auto bareScreen = bare (scale);
+
+        for (const auto* id : traceToggles)
+        {
+            const auto mine = painted ({ id }, scale);
+            const auto theirs = reference ({ id }, scale);
+            writeSideBySide (mine, theirs, juce::String (id) + "-" + juce::String (scale));
+            const auto d = compare (mine, theirs, bareScreen, scale);
+            EXPECT_TRUE (withinTolerance (d)) << id << " at scale " << scale << ": tile mean " << d.tileMean << ", centroid " << d.centroid;
+        }
+
+        const std::initializer_list<const char*> all { ParamIDs::showDeltaToggle, ParamIDs::showInputToggle, ParamIDs::showAppliedGainToggle,
+                                                       ParamIDs::showTargetToggle, ParamIDs::showThresholdToggle, ParamIDs::showOutputToggle,
+                                                       ParamIDs::transientToggle };
+        const auto allPainted = painted (all, scale);
+        const auto allReference = reference (all, scale);
+        writeSideBySide (allPainted, allReference, "all-" + juce::String (scale));
+        const auto d = compare (allPainted, allReference, bareScreen, scale);
+        EXPECT_TRUE (withinTolerance (d)) << "all at scale " << scale << ": tile mean " << d.tileMean << ", centroid " << d.centroid;
+
+        // The traces are really there, so the comparison means something.
+        EXPECT_GT (compare (allPainted, bareScreen, bareScreen, scale).tileMean, 20.0f) << scale;
+    }
+}
+
+TEST_F (TraceScreenPictures, TheTolerancesCatchAShiftedLineAMissingGlowAWrongAlphaOrColour)
+{
+    struct Mutation
+    {
+        const char* name;
+        const char* toggle; // the trace it is shown on
+        std::function<void (Look&)> mutate;
+    };
+
+    const Mutation mutations[] {
+        { "gain line one pixel down", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.shiftY = 1.0f; } },
+        { "detector line one pixel up", ParamIDs::showTargetToggle, [] (Look& l) { l.shiftY = -1.0f; } },
+        { "input line and fill one pixel down", ParamIDs::showInputToggle, [] (Look& l) { l.shiftY = 1.0f; } },
+        { "gain without its outer glow", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.layers[0].drawn = false; } },
+        { "gain without its inner glow", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.layers[1].drawn = false; } },
+        { "gain with its outer glow at 0.12", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.layers[0].alpha = 0.12f; } },
+        { "gain with its core at 0.75", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.layers[2].alpha = 0.75f; } },
+        { "output fill at 0.25", ParamIDs::showOutputToggle, [] (Look& l) { l.levelFillAlpha = 0.25f; } },
+        { "delta fill at 0.22", ParamIDs::showDeltaToggle, [] (Look& l) { l.deltaFillAlpha = 0.22f; } },
+        { "gain in the threshold's grey", ParamIDs::showAppliedGainToggle, [] (Look& l) { l.recolour = [] (juce::Colour c) { return c == traces::colours::gain ? traces::colours::threshold : c; }; } },
+        { "detector a little greener", ParamIDs::showTargetToggle, [] (Look& l) { l.recolour = [] (juce::Colour c) { return juce::Colour (c.getRed(), static_cast<juce::uint8> (c.getGreen() - 40), c.getBlue(), c.getAlpha()); }; } },
+    };
 
     for (const auto scale : { 1.0f, 2.0f })
     {
-        for (const auto* id : traceToggles)
-            setParameter (*processor, id, 1.0f);
+        const auto bareScreen = bare (scale);
 
-        const auto painted = paintEditor (editor, scale);
-
-        // The reference starts from the editor's own screen with every trace hidden.
-        for (const auto* id : traceToggles)
-            setParameter (*processor, id, 0.0f);
-
-        auto reference = paintEditor (editor, scale);
+        for (const auto& mutation : mutations)
         {
-            juce::Graphics g (reference);
-            g.addTransform (juce::AffineTransform::scale (scale));
-            g.reduceClipRegion (screen);
-            ReferenceTraces (g, editor.getTraceHistories()).paintAll (guideScale);
+            Look look;
+            mutation.mutate (look);
+            const auto d = compare (painted ({ mutation.toggle }, scale), reference ({ mutation.toggle }, scale, look), bareScreen, scale);
+            EXPECT_FALSE (withinTolerance (d)) << mutation.name << " at scale " << scale << ": tile mean " << d.tileMean << ", centroid " << d.centroid;
+            std::printf ("  %-40s scale %.0f: tile mean %5.2f levels, centroid %5.2f px\n", mutation.name, static_cast<double> (scale),
+                         static_cast<double> (d.tileMean), static_cast<double> (d.centroid));
         }
-
-        const auto area = (screen.toFloat() * scale).getSmallestIntegerContainer();
-        const auto bare = paintEditor (editor, scale);
-
-        // The traces are really there, so the comparison means something.
-        EXPECT_GT (largestChannelDifference (painted.getClippedImage (area), bare.getClippedImage (area)), 100) << scale;
-
-        // Identical but for the framework's own antialiasing, which a cheaper path may round
-        // differently by a level or two at an edge.
-        EXPECT_LE (largestChannelDifference (painted.getClippedImage (area), reference.getClippedImage (area)), 2) << scale;
     }
 }
 
