@@ -1,7 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
 
 #include "plugin/ParameterLayout.h"
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "plugin/StateBlob.h"
 
 #include "BinaryData.h"

@@ -1,6 +1,6 @@
 #include "preferences/SettingsPanel.h"
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "preferences/MakerContact.h"
 #include "preferences/PluginSettings.h"
 

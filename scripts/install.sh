@@ -16,7 +16,7 @@ rm -rf "$destination/Tidewell.vst3"
 cp -R "$bundle" "$destination/"
 echo "install: Tidewell.vst3 is in $destination"
 
-tool="build/release/tools/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
+tool="build/release/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
 bin="$HOME/.local/bin"
 mkdir -p "$bin"
 install -m 755 "$tool" "$bin/tidewell-render"
@@ -27,8 +27,8 @@ case ":$PATH:" in *":$bin:"*) ;; *) echo "install: add $bin to your PATH to run 
 # the bundle just installed.
 demo="build/demo"
 mkdir -p "$demo"
-/usr/bin/python3 tools/tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
-read -r -a demo_settings < tools/tidewell-render/demo/demo-settings.txt
+/usr/bin/python3 tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
+read -r -a demo_settings < tidewell-render/demo/demo-settings.txt
 echo "install: leveling the demo: tidewell-render ${demo_settings[*]} $demo/tidewell-demo.wav $demo/tidewell-demo-leveled.wav --plot $demo/tidewell-demo.png"
 "$bin/tidewell-render" "${demo_settings[@]}" "$demo/tidewell-demo.wav" "$demo/tidewell-demo-leveled.wav" --plot "$demo/tidewell-demo.png"
 echo "install: listen to $demo/tidewell-demo.wav and $demo/tidewell-demo-leveled.wav; the plot is $demo/tidewell-demo.png"
