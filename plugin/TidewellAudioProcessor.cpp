@@ -27,7 +27,7 @@ bool isNonFiniteNumber (const juce::String& text)
 } // namespace
 
 TidewellAudioProcessor::TidewellAudioProcessor()
-    : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress))
+    : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress()))
 {
 }
 
