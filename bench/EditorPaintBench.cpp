@@ -130,12 +130,3 @@ BENCHMARK (tickAndTraceRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrose
 BENCHMARK (fullRepaint)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (sixtyHertzDisplay)->Arg (100)->Arg (200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (background)->ArgNames ({ "cached", "wholeWindow" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
