@@ -2,12 +2,10 @@
 # Sets everything up, builds the plug-in and tidewell-render in release, installs the VST3
 # bundle into ~/.vst3 and the tool into ~/.local/bin, then levels the demo clip through the
 # installed bundle to show that it works.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 
-bash scripts/bootstrap.sh
-cmake --preset release
-cmake --build --preset release --target Tidewell_VST3 tidewell_render
+setup
+build release release --target Tidewell_VST3 tidewell_render
 
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
 destination="$HOME/.vst3"
