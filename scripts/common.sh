@@ -18,3 +18,8 @@ build() {
   cmake --build --preset "$build_preset" "$@"
   echo "$(basename "$0"): $build_preset configured and built in $((SECONDS - start)) s"
 }
+
+# own_cpp_files: the repository's own C++ files (tracked or new, never build/), NUL-separated.
+own_cpp_files() {
+  git ls-files -z --cached --others --exclude-standard -- '*.cpp' '*.h'
+}
