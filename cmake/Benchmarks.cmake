@@ -6,12 +6,16 @@ endif()
 
 find_package(benchmark REQUIRED)
 
-# tidewell_add_benchmark(<name> <source>): a benchmark program over the shared code, with the
-# common main.
+# The main every benchmark program shares, compiled once.
+add_library(tidewell_benchmark_main STATIC bench/BenchmarkMain.cpp)
+set_property(SOURCE bench/BenchmarkMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+target_link_libraries(tidewell_benchmark_main PUBLIC Tidewell benchmark::benchmark)
+
+# tidewell_add_benchmark(<name> <source>): a benchmark program over the shared code.
 function(tidewell_add_benchmark name source)
-    add_executable(${name} ${source} bench/BenchmarkMain.cpp)
-    set_property(SOURCE ${source} bench/BenchmarkMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
-    target_link_libraries(${name} PRIVATE Tidewell benchmark::benchmark)
+    add_executable(${name} ${source})
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    target_link_libraries(${name} PRIVATE tidewell_benchmark_main)
 endfunction()
 
 # processBlock at the default and the costliest settings.
