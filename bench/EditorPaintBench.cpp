@@ -130,12 +130,3 @@ BENCHMARK (tickAndTraceRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduc
 BENCHMARK (fullRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (sixtyHertzDisplay)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (background)->ArgNames ({ "cached", "wholeWindow" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -80,12 +80,3 @@ void splitBlocks (benchmark::State& state)
 BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
 BENCHMARK (splitBlocks)->Args ({ 2048, 32 })->Args ({ 2048, 8 })->Args ({ 4096, 1 })->Unit (benchmark::kMicrosecond);
-
-int main (int argc, char** argv)
-{
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

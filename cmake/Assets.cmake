@@ -1,5 +1,5 @@
 # The artwork and the detector's impulse response, compiled into the plug-in so that
-# it needs no files beside it. tools/make_assets.py re-creates these files; the build
+# it needs no files beside it. tools/assetgen/make_assets.py re-creates these files; the build
 # only embeds the committed copies. The order here is the order of the generated
 # namedResourceList and originalFilenames.
 set(TIDEWELL_ASSETS

@@ -1,17 +1,25 @@
-# Benchmarks: their own target, printing times-real-time; they never assert times.
-option(TIDEWELL_BUILD_BENCHMARKS "Build the processing benchmark (needs Google Benchmark)" ON)
-
-if(TIDEWELL_BUILD_BENCHMARKS)
-    find_package(benchmark REQUIRED)
-
-    add_executable(tidewell_bench bench/ProcessBlockBench.cpp)
-    set_property(SOURCE bench/ProcessBlockBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
-    target_link_libraries(tidewell_bench PRIVATE Tidewell benchmark::benchmark)
+# Benchmarks: their own targets, printing times real time; they never assert times.
+option(TIDEWELL_BUILD_BENCHMARKS "Build the benchmarks (needs Google Benchmark)" ON)
+if(NOT TIDEWELL_BUILD_BENCHMARKS)
+    return()
 endif()
 
-if(TIDEWELL_BUILD_BENCHMARKS)
-    # The editor's drawing: a timer tick with its trace repaint, a full repaint, a 60 Hz display.
-    add_executable(tidewell_editor_bench bench/EditorPaintBench.cpp)
-    set_property(SOURCE bench/EditorPaintBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
-    target_link_libraries(tidewell_editor_bench PRIVATE Tidewell benchmark::benchmark)
-endif()
+find_package(benchmark REQUIRED)
+
+# The main every benchmark program shares, compiled once.
+add_library(tidewell_benchmark_main STATIC bench/BenchmarkMain.cpp)
+set_property(SOURCE bench/BenchmarkMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+target_link_libraries(tidewell_benchmark_main PUBLIC Tidewell benchmark::benchmark)
+
+# tidewell_add_benchmark(<name> <source>): a benchmark program over the shared code.
+function(tidewell_add_benchmark name source)
+    add_executable(${name} ${source})
+    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    target_link_libraries(${name} PRIVATE tidewell_benchmark_main)
+endfunction()
+
+# processBlock at the default and the costliest settings.
+tidewell_add_benchmark(tidewell_bench bench/ProcessBlockBench.cpp)
+
+# The editor's drawing: a timer tick with its trace repaint, a full repaint, a 60 Hz display.
+tidewell_add_benchmark(tidewell_editor_bench bench/EditorPaintBench.cpp)

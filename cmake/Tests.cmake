@@ -27,3 +27,6 @@ foreach(area resources engine preferences editor render threads lv2)
         add_subdirectory(tests/${area})
     endif()
 endforeach()
+
+# Every include points down: editor/ -> plugin/ -> preferences/ -> foundation/ -> engine/.
+add_test(NAME tidewell_folders_stack_one_way COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/check_layers.py")

@@ -1,5 +1,5 @@
 # The framework's VST3 hosting, compiled once for the two programs that load the built bundle
-# as a DAW does (tests/host and tools/tidewell-render). Neither links any of the plug-in's
+# as a DAW does (tests/host and tidewell-render). Neither links any of the plug-in's
 # code, so everything they see crosses the VST3 interfaces. The pattern is the framework's
 # own for sharing modules between targets: the modules are private to this library, and its
 # definitions and include paths (the modules' own among them) are passed on to its users.

@@ -8,9 +8,9 @@
 #include <string_view>
 
 /** The editor's fixed layout, in editor pixels of the 768 x 768 window, and the controls'
-    parameters and tooltips. The backplate prints every caption, knob body and toggle well
-    under these positions (tools/assetgen/editor_layout.py); the CTest test
-    tidewell_editor_layout_matches_artwork holds the two tables against each other. */
+    parameters and tooltips. The asset generator reads this file (tools/assetgen/editor_layout.py)
+    and prints every caption, knob body and toggle well under these positions, so keep the
+    tables' shape: one row a control, sizes and bounds as plain numbers. */
 namespace tidewell::layout
 {
 struct Bounds

@@ -25,4 +25,15 @@ void drawKnobPointer (juce::Graphics& g, const juce::Image& pointer, int x, int 
     const auto angle = rotaryStartAngle + sliderPos * (rotaryEndAngle - rotaryStartAngle);
     g.drawImageTransformed (pointer, knobPointerTransform (pointer.getWidth(), pointer.getHeight(), x, y, width, height, angle), false);
 }
+
+KnobPointerLookAndFeel::KnobPointerLookAndFeel (juce::Image pointerImage)
+    : pointer (std::move (pointerImage))
+{
+}
+
+void KnobPointerLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                               float rotaryStartAngle, float rotaryEndAngle, juce::Slider&)
+{
+    drawKnobPointer (g, pointer, x, y, width, height, sliderPos, rotaryStartAngle, rotaryEndAngle);
+}
 } // namespace tidewell

@@ -1,6 +1,6 @@
 #include "editor/TidewellAudioProcessorEditor.h"
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "preferences/PluginSettings.h"
 
 #include "BinaryData.h"

@@ -4,7 +4,8 @@ namespace tidewell
 {
 /** The host values the engine reads, filled once per host block by the processor: every
     knob as its plain 0..1 value, every toggle already turned into on or off. The engine maps
-    them to its own units itself (ParameterSnapshot). The defaults are a fresh instance's. */
+    them to its own units itself (ParameterSnapshot). The defaults are a fresh instance's; the
+    host parameters take theirs from here. */
 struct EngineParameters
 {
     float lag = 0.45f;

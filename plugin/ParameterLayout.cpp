@@ -1,5 +1,6 @@
 #include "plugin/ParameterLayout.h"
 
+#include "engine/EngineParameters.h"
 #include "plugin/ParameterIDs.h"
 
 namespace tidewell
@@ -14,26 +15,32 @@ struct ParameterDefinition
     float defaultValue; // 0..1 for knobs, 0 or 1 for toggles
 };
 
+// What the engine reads starts at a fresh engine's values; the display toggles are the
+// editor's alone.
+constexpr EngineParameters engine {};
+
+constexpr float onOff (bool on) { return on ? 1.0f : 0.0f; }
+
 // Order is the host's parameter index order: never reorder or insert in the middle.
 constexpr ParameterDefinition parameterTable[] = {
-    { ParamIDs::lag, "lag", false, 0.45f },
-    { ParamIDs::scale, "Scale", false, 1.0f },
-    { ParamIDs::level, "Target", false, 0.4f },
-    { ParamIDs::mix, "Mix", false, 1.0f },
-    { ParamIDs::lowPass, "LowPass Filter", false, 0.0f },
-    { ParamIDs::highPass, "HighPass Filter", false, 1.0f },
-    { ParamIDs::output, "Makeup Gain", false, 0.5f },
-    { ParamIDs::input, "Input Gain", false, 0.5f },
-    { ParamIDs::attack, "Attack", false, 0.33f },
-    { ParamIDs::release, "Release", false, 0.66f },
-    { ParamIDs::dePumpRelease, "Amount of DePump", false, 1.0f },
-    { ParamIDs::envelopeLag, "Envelope Lag", false, 0.25f },
-    { ParamIDs::stereoLink, "Stereo Link", false, 1.0f },
-    { ParamIDs::maxGain, "Max Gain Boost", false, 0.1f },
-    { ParamIDs::minGain, "Max Gain Reduction", false, 1.0f },
-    { ParamIDs::depump, "DePump Threshold", false, 0.0f },
-    { ParamIDs::threshold, "Threshold", false, 0.5f },
-    { ParamIDs::nullToggle, "Hear Delta", true, 0.0f },
+    { ParamIDs::lag, "lag", false, engine.lag },
+    { ParamIDs::scale, "Scale", false, engine.scale },
+    { ParamIDs::level, "Target", false, engine.level },
+    { ParamIDs::mix, "Mix", false, engine.mix },
+    { ParamIDs::lowPass, "LowPass Filter", false, engine.lowPass },
+    { ParamIDs::highPass, "HighPass Filter", false, engine.highPass },
+    { ParamIDs::output, "Makeup Gain", false, engine.output },
+    { ParamIDs::input, "Input Gain", false, engine.input },
+    { ParamIDs::attack, "Attack", false, engine.attack },
+    { ParamIDs::release, "Release", false, engine.release },
+    { ParamIDs::dePumpRelease, "Amount of DePump", false, engine.dePumpRelease },
+    { ParamIDs::envelopeLag, "Envelope Lag", false, engine.envelopeLag },
+    { ParamIDs::stereoLink, "Stereo Link", false, engine.stereoLink },
+    { ParamIDs::maxGain, "Max Gain Boost", false, engine.maxGain },
+    { ParamIDs::minGain, "Max Gain Reduction", false, engine.minGain },
+    { ParamIDs::depump, "DePump Threshold", false, engine.depump },
+    { ParamIDs::threshold, "Threshold", false, engine.threshold },
+    { ParamIDs::nullToggle, "Hear Delta", true, onOff (engine.hearDelta) },
     { ParamIDs::showInputToggle, "Show Input", true, 0.0f },
     { ParamIDs::showOutputToggle, "Show Output", true, 0.0f },
     { ParamIDs::showDeltaToggle, "Show Delta", true, 1.0f },
@@ -41,19 +48,19 @@ constexpr ParameterDefinition parameterTable[] = {
     { ParamIDs::showTargetToggle, "Show Target", true, 0.0f },
     { ParamIDs::showThresholdToggle, "Show Threshold", true, 0.0f },
     { ParamIDs::transientToggle, "Show Transient", true, 0.0f },
-    { ParamIDs::fractionRadio, "Fraction", true, 1.0f },
-    { ParamIDs::constantRadio, "Constant", true, 0.0f },
-    { ParamIDs::dualRadio, "Dual", true, 0.0f },
-    { ParamIDs::quadraticRadio, "Quadratic", true, 0.0f },
-    { ParamIDs::bypassToggle, "Bypass", true, 0.0f },
-    { ParamIDs::useBpmToggle, "Use BPM", true, 1.0f },
-    { ParamIDs::auditionDetectionToggle, "Audition Detector", true, 0.0f },
-    { ParamIDs::softKnee, "Soft Knee", false, 0.25f },
-    { ParamIDs::transEmph, "Transient Emphasis", false, 0.35f },
-    { ParamIDs::transThresh, "Transient Threshold Multiplier", false, 0.5f },
-    { ParamIDs::threshRes, "Threshold Resolution", false, 0.5f },
-    { ParamIDs::swellStartPoint, "Swell Start Point", false, 0.5f },
-    { ParamIDs::swellStrength, "Swell Strength", false, 0.2f },
+    { ParamIDs::fractionRadio, "Fraction", true, onOff (engine.modeFraction) },
+    { ParamIDs::constantRadio, "Constant", true, onOff (engine.modeConstant) },
+    { ParamIDs::dualRadio, "Dual", true, onOff (engine.modeDual) },
+    { ParamIDs::quadraticRadio, "Quadratic", true, onOff (engine.modeQuadratic) },
+    { ParamIDs::bypassToggle, "Bypass", true, onOff (engine.bypass) },
+    { ParamIDs::useBpmToggle, "Use BPM", true, onOff (engine.useBpm) },
+    { ParamIDs::auditionDetectionToggle, "Audition Detector", true, onOff (engine.auditionDetector) },
+    { ParamIDs::softKnee, "Soft Knee", false, engine.softKnee },
+    { ParamIDs::transEmph, "Transient Emphasis", false, engine.transEmph },
+    { ParamIDs::transThresh, "Transient Threshold Multiplier", false, engine.transThresh },
+    { ParamIDs::threshRes, "Threshold Resolution", false, engine.threshRes },
+    { ParamIDs::swellStartPoint, "Swell Start Point", false, engine.swellStartPoint },
+    { ParamIDs::swellStrength, "Swell Strength", false, engine.swellStrength },
 };
 
 constexpr int parameterIdVersion = 0;

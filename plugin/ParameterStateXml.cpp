@@ -1,6 +1,6 @@
 #include "plugin/ParameterStateXml.h"
 
-#include "plugin/FlatXmlReader.h"
+#include "foundation/FlatXmlReader.h"
 #include "plugin/ParameterLayout.h"
 
 namespace tidewell

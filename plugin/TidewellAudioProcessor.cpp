@@ -1,7 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
 
 #include "plugin/ParameterLayout.h"
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "plugin/StateBlob.h"
 
 #include "BinaryData.h"
@@ -27,7 +27,7 @@ bool isNonFiniteNumber (const juce::String& text)
 } // namespace
 
 TidewellAudioProcessor::TidewellAudioProcessor()
-    : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress))
+    : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress()))
 {
 }
 

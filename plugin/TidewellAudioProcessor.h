@@ -5,7 +5,7 @@
 
 #include "engine/LevelingEngine.h"
 #include "plugin/ParameterReferences.h"
-#include "preferences/UpdateCheck.h"
+#include "plugin/UpdateCheck.h"
 #include "preferences/VersionFileRequest.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "preferences/PluginSettings.h"
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "preferences/SettingsFileReader.h"
 
 namespace tidewell

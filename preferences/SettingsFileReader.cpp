@@ -1,6 +1,6 @@
 #include "preferences/SettingsFileReader.h"
 
-#include "plugin/FlatXmlReader.h"
+#include "foundation/FlatXmlReader.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "preferences/SettingsPanel.h"
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "preferences/MakerContact.h"
 #include "preferences/PluginSettings.h"
 
@@ -16,14 +16,14 @@ const juce::Colour captionColour { 0xff888899 };
 
 juce::String footerText()
 {
-    return juce::String ("Tidewell v") + tidewell::versionString + "  " + juce::String::charToString (0x00b7) + "  "
+    return juce::String (tidewell::productName) + " v" + tidewell::versionString + "  " + juce::String::charToString (0x00b7) + "  "
          + tidewell::makerWebAddress;
 }
 } // namespace
 
 SettingsPanel::SettingsPanel()
 {
-    emailButton.setButtonText (juce::String ("Email: ") + tidewell::supportEmailAddress);
+    emailButton.setButtonText (juce::String ("Email: ") + tidewell::supportEmailAddress());
     setSize (width, height);
 
     checkForUpdatesToggle.setToggleState (tidewell::readCheckForUpdates (*tidewell::getPluginSettings()), juce::dontSendNotification);
@@ -53,7 +53,7 @@ SettingsPanel::SettingsPanel()
 
     emailButton.setColour (juce::TextButton::buttonColourId, buttonColour);
     emailButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.75f));
-    emailButton.onClick = [] { juce::URL (juce::String ("mailto:") + tidewell::supportEmailAddress).launchInDefaultBrowser(); };
+    emailButton.onClick = [] { juce::URL (juce::String ("mailto:") + tidewell::supportEmailAddress()).launchInDefaultBrowser(); };
     addAndMakeVisible (emailButton);
 
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

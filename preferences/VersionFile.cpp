@@ -1,7 +1,7 @@
 #include "preferences/VersionFile.h"
 
-#include "plugin/PluginIdentity.h"
-#include "plugin/Utf8Text.h"
+#include "foundation/PluginIdentity.h"
+#include "foundation/Utf8Text.h"
 #include "preferences/VersionCompare.h"
 
 #include <algorithm>

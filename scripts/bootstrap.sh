@@ -12,6 +12,8 @@ JUCE_DIR="$DEPS_DIR/juce-$JUCE_VERSION"
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config dpkg-dev ccache
+  # scripts/check-format.sh and scripts/format.sh run Debian's clang-format (14).
+  clang-format
   libasound2-dev libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
   libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev

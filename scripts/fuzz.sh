@@ -3,17 +3,13 @@
 # number of seconds (default 60) on a working copy of its seed corpus in tests/fuzz/corpus.
 # A crash, a failed check or an input that takes over a second stops the run; the input is
 # kept in build/fuzz/findings.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 
 seconds="${1:-60}"
 harnesses=(state audio version_file settings_file)
 
-bash scripts/bootstrap.sh clang
-start=$SECONDS
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-echo "fuzz.sh: fuzz configured and built in $((SECONDS - start)) s"
+setup clang
+build fuzz
 
 # Readable stack traces in a report, where a symbolizer is installed.
 if command -v llvm-symbolizer >/dev/null; then

@@ -2,12 +2,10 @@
 # Sets everything up, builds the plug-in and tidewell-render in release, installs the VST3
 # bundle into ~/.vst3, the LV2 bundle into ~/.lv2 and the tool into ~/.local/bin, then levels
 # the demo clip through the installed bundle to show that it works.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 
-bash scripts/bootstrap.sh
-cmake --preset release
-cmake --build --preset release --target Tidewell_VST3 Tidewell_LV2 tidewell_render
+setup
+build release release --target Tidewell_VST3 Tidewell_LV2 tidewell_render
 
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
 destination="$HOME/.vst3"
@@ -23,7 +21,7 @@ rm -rf "$lv2_destination/Tidewell.lv2"
 cp -R "$lv2_bundle" "$lv2_destination/"
 echo "install: Tidewell.lv2 is in $lv2_destination"
 
-tool="build/release/tools/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
+tool="build/release/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
 bin="$HOME/.local/bin"
 mkdir -p "$bin"
 install -m 755 "$tool" "$bin/tidewell-render"
@@ -34,8 +32,8 @@ case ":$PATH:" in *":$bin:"*) ;; *) echo "install: add $bin to your PATH to run 
 # the bundle just installed.
 demo="build/demo"
 mkdir -p "$demo"
-/usr/bin/python3 tools/tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
-read -r -a demo_settings < tools/tidewell-render/demo/demo-settings.txt
+/usr/bin/python3 tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
+read -r -a demo_settings < tidewell-render/demo/demo-settings.txt
 echo "install: leveling the demo: tidewell-render ${demo_settings[*]} $demo/tidewell-demo.wav $demo/tidewell-demo-leveled.wav --plot $demo/tidewell-demo.png"
 "$bin/tidewell-render" "${demo_settings[@]}" "$demo/tidewell-demo.wav" "$demo/tidewell-demo-leveled.wav" --plot "$demo/tidewell-demo.png"
 echo "install: listen to $demo/tidewell-demo.wav and $demo/tidewell-demo-leveled.wav; the plot is $demo/tidewell-demo.png"

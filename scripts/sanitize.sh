@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
 # The audio path under RealtimeSanitizer (the "rtsan" preset, clang) and the four-thread
-# scenario under ThreadSanitizer (the "tsan" preset). Each preset builds only its own test.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# scenario under ThreadSanitizer (the "tsan" preset). Each build preset builds only its own
+# test, and the test presets of the same names run it with its sanitizer's options.
+source "$(dirname "$0")/common.sh"
 
-bash scripts/bootstrap.sh clang
+setup clang
 
-start=$SECONDS
-cmake --preset rtsan >/dev/null
-cmake --build --preset rtsan
-echo "sanitize.sh: rtsan configured and built in $((SECONDS - start)) s"
-RTSAN_OPTIONS="halt_on_error=1" build/rtsan/tests/rtsan/tidewell_rtsan_tests
+build rtsan
+ctest --preset rtsan
 
-start=$SECONDS
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan-threads
-echo "sanitize.sh: tsan (thread scenario) configured and built in $((SECONDS - start)) s"
-TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" build/tsan/tests/threads/tidewell_thread_scenario_tests
+build tsan tsan-threads
+ctest --preset tsan-threads

@@ -1,4 +1,4 @@
-#include "ProcessorTestSupport.h"
+#include "tests/support/ProcessorTestSupport.h"
 
 #include "engine/BeatTracker.h"
 #include "plugin/ParameterIDs.h"

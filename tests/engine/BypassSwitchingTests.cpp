@@ -1,4 +1,4 @@
-#include "ProcessorTestSupport.h"
+#include "tests/support/ProcessorTestSupport.h"
 
 #include "engine/BypassFade.h"
 #include "plugin/ParameterIDs.h"

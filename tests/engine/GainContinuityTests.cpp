@@ -1,5 +1,5 @@
 #include "EngineTestSupport.h"
-#include "ProcessorTestSupport.h"
+#include "tests/support/ProcessorTestSupport.h"
 
 #include "tests/support/ClickMetric.h"
 

@@ -1,7 +1,7 @@
 // Arbitrary version-file bodies: the release-line parsing and the version comparison
 // never crash or hang, and the comparison is a strict order on whatever they are given.
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "preferences/VersionCompare.h"
 #include "preferences/VersionFile.h"
 #include "tests/fuzz/FuzzSupport.h"

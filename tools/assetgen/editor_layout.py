@@ -1,75 +1,73 @@
-"""Where the editor places its controls, in editor pixels of the 768 x 768 window.
+"""Where the editor places its controls, in editor pixels of the 768 x 768 window, read
+from the editor's own layout table (editor/EditorLayout.h).
 
-The backplate prints every caption, knob body and toggle well under these
-bounds, so they must match the editor's layout table exactly.
+The backplate prints every caption, knob body and toggle well under these bounds, so
+reading them from the editor keeps the artwork and the controls in one place.
 """
 
+import os
+import re
 from collections import namedtuple
 
-EDITOR_SIZE = 768
+LAYOUT_HEADER = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                             "editor", "EditorLayout.h")
+
+with open(LAYOUT_HEADER, encoding="utf-8") as _header:
+    _LAYOUT = _header.read()
+
+
+def _constant(name):
+    return int(re.search(r"inline constexpr int " + name + r" = (\d+);", _LAYOUT).group(1))
+
+
+def _bounds(name):
+    values = re.search(r"inline constexpr Bounds " + name + r" \{ (\d+), (\d+), (\d+), (\d+) \};", _LAYOUT)
+    return tuple(int(v) for v in values.groups())
+
+
+EDITOR_SIZE = _constant("editorSize")
 BACKPLATE_WIDTH = 2048
 BACKPLATE_HEIGHT = 2047
 SCALE_X = BACKPLATE_WIDTH / EDITOR_SIZE
 SCALE_Y = BACKPLATE_HEIGHT / EDITOR_SIZE
 
-LARGE_KNOB_SIZE = 90
-MICRO_KNOB_SIZE = 43
-SMALL_TOGGLE_SIZE = 35
-LARGE_TOGGLE_SIZE = 71
-LED_SIZE = 43
+LARGE_KNOB_SIZE = _constant("largeKnobSize")
+MICRO_KNOB_SIZE = _constant("microKnobSize")
+SMALL_TOGGLE_SIZE = _constant("smallToggleSize")
+LARGE_TOGGLE_SIZE = _constant("largeToggleSize")
 
 Control = namedtuple("Control", "caption kind x y size")
 
 LARGE, MICRO, TOGGLE = "large", "micro", "toggle"
 HEADPHONES = "headphones pictogram"
 
-KNOBS = [
-    Control("Input", MICRO, 23, 125, MICRO_KNOB_SIZE),
-    Control("Stereo-Link", MICRO, 79, 125, MICRO_KNOB_SIZE),
-    Control("Max Reduce", LARGE, 135, 104, LARGE_KNOB_SIZE),
-    Control("Max Boost", LARGE, 240, 104, LARGE_KNOB_SIZE),
-    Control("Strength", LARGE, 452, 104, LARGE_KNOB_SIZE),
-    Control("Mix", LARGE, 550, 104, LARGE_KNOB_SIZE),
-    Control("Output", LARGE, 657, 104, LARGE_KNOB_SIZE),
-    Control("HPF", MICRO, 15, 467, MICRO_KNOB_SIZE),
-    Control("LPF", MICRO, 15, 525, MICRO_KNOB_SIZE),
-    Control("Target", LARGE, 135, 602, LARGE_KNOB_SIZE),
-    Control("Threshold", LARGE, 240, 602, LARGE_KNOB_SIZE),
-    Control("Attack", LARGE, 344, 602, LARGE_KNOB_SIZE),
-    Control("Rel", LARGE, 450, 602, LARGE_KNOB_SIZE),
-    Control("DePump", LARGE, 555, 602, LARGE_KNOB_SIZE),
-    Control("Knee", MICRO, 318, 676, MICRO_KNOB_SIZE),
-    Control("Delay", MICRO, 421, 676, MICRO_KNOB_SIZE),
-    Control("Amt", MICRO, 627, 676, MICRO_KNOB_SIZE),
-    Control("Emphasis", MICRO, 22, 726, MICRO_KNOB_SIZE),
-    Control("Threshold", MICRO, 125, 726, MICRO_KNOB_SIZE),
-    Control("Resolution", MICRO, 264, 726, MICRO_KNOB_SIZE),
-    Control("Start Pt.", MICRO, 490, 726, MICRO_KNOB_SIZE),
-    Control("Amount", MICRO, 542, 726, MICRO_KNOB_SIZE),
-]
+_ROW = re.compile(r'\{\s*"((?:[^"\\]|\\.)*)",\s*ParamIDs::\w+,\s*(KnobSize|ToggleSize)::(\w+),\s*(\d+),\s*(\d+),')
+_KINDS_AND_SIZES = {("KnobSize", "large"): (LARGE, LARGE_KNOB_SIZE), ("KnobSize", "micro"): (MICRO, MICRO_KNOB_SIZE),
+                    ("ToggleSize", "large"): (TOGGLE, LARGE_TOGGLE_SIZE),
+                    ("ToggleSize", "small"): (TOGGLE, SMALL_TOGGLE_SIZE)}
 
-TOGGLES = [
-    Control("Bypass", TOGGLE, 696, 16, LARGE_TOGGLE_SIZE),
-    Control("Null Test", TOGGLE, 696, 645, LARGE_TOGGLE_SIZE),
-    Control("Fraction", TOGGLE, 20, 221, SMALL_TOGGLE_SIZE),
-    Control("Constant", TOGGLE, 20, 272, SMALL_TOGGLE_SIZE),
-    Control("Dual", TOGGLE, 20, 324, SMALL_TOGGLE_SIZE),
-    Control("Quadratic", TOGGLE, 20, 377, SMALL_TOGGLE_SIZE),
-    Control(HEADPHONES, TOGGLE, 20, 583, SMALL_TOGGLE_SIZE),
-    Control("Use BPM", TOGGLE, 217, 728, SMALL_TOGGLE_SIZE),
-    Control("Input", TOGGLE, 714, 221, SMALL_TOGGLE_SIZE),
-    Control("Output", TOGGLE, 714, 272, SMALL_TOGGLE_SIZE),
-    Control("\u0394", TOGGLE, 714, 325, SMALL_TOGGLE_SIZE),
-    Control("Gain", TOGGLE, 714, 377, SMALL_TOGGLE_SIZE),
-    Control("Target", TOGGLE, 714, 429, SMALL_TOGGLE_SIZE),
-    Control("Threshold", TOGGLE, 714, 480, SMALL_TOGGLE_SIZE),
-    Control("Transient", TOGGLE, 714, 531, SMALL_TOGGLE_SIZE),
-]
+
+def _controls(table):
+    for caption, kind, size, x, y in _ROW.findall(table):
+        control_kind, side = _KINDS_AND_SIZES[(kind, size)]
+        yield Control(caption.encode().decode("unicode_escape"), control_kind, int(x), int(y), side)
+
+
+KNOBS = list(_controls(_LAYOUT[_LAYOUT.index("knobs {"):_LAYOUT.index("toggles {")]))
+TOGGLES = list(_controls(_LAYOUT[_LAYOUT.index("toggles {"):]))
+
+# A row this reader cannot follow would silently go missing from the artwork.
+for _rows, _table in ((KNOBS, "KnobRow"), (TOGGLES, "ToggleRow")):
+    _declared = int(re.search(r"std::array<" + _table + r", (\d+)>", _LAYOUT).group(1))
+    if len(_rows) != _declared:
+        raise ValueError(f"{LAYOUT_HEADER}: read {len(_rows)} of its {_declared} {_table}s")
 
 # Indicator lamps: the lit image is shown over a dark dot printed at each centre.
-LEDS = [(420, 587), (524, 587), (73, 722)]
+_LAMPS = [_bounds(name) for name in ("attackLed", "releaseLed", "transientLed")]
+LEDS = [(x, y) for x, y, _, _ in _LAMPS]
+LED_SIZE = _LAMPS[0][2]
 
-TRACE_SCREEN = (75, 200, 618, 386)  # x, y, width, height
+TRACE_SCREEN = _bounds("traceScreen")  # x, y, width, height
 REFERENCE_LINE_Y = 392
 
 # Rows of the bottom strip share one caption baseline; the group titles sit above.
@@ -80,8 +78,8 @@ GROUPS = [
     ("Swell", ("Start Pt.", "Amount")),
 ]
 
-SETTINGS_BUTTON = (736, 716, 26, 26)
-VERSION_LABEL = (350, 750, 150, 18)
+SETTINGS_BUTTON = _bounds("settingsButton")
+VERSION_LABEL = _bounds("versionLabel")
 
 
 def centre(control):

@@ -1,6 +1,6 @@
-#include "preferences/UpdateCheck.h"
+#include "plugin/UpdateCheck.h"
 
-#include "plugin/PluginIdentity.h"
+#include "foundation/PluginIdentity.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "preferences/PluginSettings.h"
 #include "preferences/VersionFile.h"

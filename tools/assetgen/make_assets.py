@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Re-creates the plug-in's embedded assets (see tools/README.md).
 
-    /usr/bin/python3 tools/make_assets.py [--out DIR] [NAME ...]
+    /usr/bin/python3 tools/assetgen/make_assets.py [--out DIR] [NAME ...]
 
 Writes every asset, or only the named ones, into DIR (default: resources/).
 The output depends only on this code, its fixed seeds and the Debian packages
@@ -14,11 +14,12 @@ import sys
 import time
 
 sys.dont_write_bytecode = True  # keep the work tree clean
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS)
 
 from assetgen.catalogue import ASSETS  # noqa: E402
 
-REPOSITORY = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+REPOSITORY = os.path.dirname(TOOLS)
 
 
 def main():

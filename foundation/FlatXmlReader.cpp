@@ -1,6 +1,6 @@
-#include "plugin/FlatXmlReader.h"
+#include "foundation/FlatXmlReader.h"
 
-#include "plugin/Utf8Text.h"
+#include "foundation/Utf8Text.h"
 
 #include <cstdint>
 

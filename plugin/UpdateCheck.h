@@ -1,5 +1,7 @@
 #pragma once
 
+#include "preferences/MakerContact.h"
+
 #include <juce_core/juce_core.h>
 
 class TidewellAudioProcessor;
@@ -8,7 +10,7 @@ namespace tidewell
 {
 /** Where the shipped plug-in looks for the latest release: a plain-text file on the maker's
     site, fetched over HTTPS with certificate verification left on. */
-inline constexpr const char* versionFileAddress = "https://quillmarsh.com/version.txt";
+inline juce::String versionFileAddress() { return juce::String ("https://") + makerWebAddress + "/version.txt"; }
 
 /** The worker's thread name, short enough for every platform's limit (15 characters on
     Linux), so debuggers, crash reports and tests can tell the thread apart. */

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Confirms that tools/make_assets.py reproduces the committed resources/ byte for byte.
+# Confirms that tools/assetgen/make_assets.py reproduces the committed resources/ byte for byte.
 # Exit 0: identical; 1: a difference (the files differ or one is missing);
 # 77: skipped, because the generator's Debian packages are not installed.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-repository="$(dirname "$here")"
+repository="$(cd "$here/../.." && pwd)"
 python=/usr/bin/python3
 
 if ! "$python" -c "import numpy, PIL" 2>/dev/null; then
@@ -32,7 +32,7 @@ for made in "$scratch"/*; do
   if cmp -s "$made" "$repository/resources/$name"; then
     echo "check_assets: $name identical"
   else
-    echo "check_assets: $name differs from resources/$name (re-run tools/make_assets.py and commit)"
+    echo "check_assets: $name differs from resources/$name (re-run tools/assetgen/make_assets.py and commit)"
     status=1
   fi
 done

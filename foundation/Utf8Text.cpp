@@ -1,4 +1,4 @@
-#include "plugin/Utf8Text.h"
+#include "foundation/Utf8Text.h"
 
 namespace tidewell
 {

@@ -22,7 +22,7 @@ function(tidewell_embed_presets output)
         set(entries "    { nullptr, nullptr, 0 },\n")
     endif()
 
-    file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from tools/tidewell-render/presets by EmbedPresets.cmake.
+    file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from tidewell-render/presets by EmbedPresets.cmake.
 #include \"PresetData.h\"
 
 namespace tidewell::render

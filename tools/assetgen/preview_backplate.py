@@ -3,7 +3,7 @@
 the window, each knob's pointer turned to a sample value, toggles lit and
 unlit, the lamps lit and, with --banner, the update banner.
 
-    /usr/bin/python3 tools/preview_backplate.py [--assets DIR] [--zoom N] [--banner] [OUT.png]
+    /usr/bin/python3 tools/assetgen/preview_backplate.py [--assets DIR] [--zoom N] [--banner] [OUT.png]
 
 For looking at, not for shipping; writes /tmp/preview.png by default.
 """
@@ -16,7 +16,8 @@ import sys
 from PIL import Image
 
 sys.dont_write_bytecode = True  # keep the work tree clean
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+TOOLS = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, TOOLS)
 
 from assetgen.editor_layout import (EDITOR_SIZE, KNOBS, LARGE, LED_SIZE,  # noqa: E402
                                     LEDS, TOGGLES)
@@ -38,7 +39,7 @@ def place(face, image, x, y, width, height, zoom, clockwise_radians=0.0):
 
 
 def main():
-    repository = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    repository = os.path.dirname(TOOLS)
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("out", nargs="?", default="/tmp/preview.png")
     parser.add_argument("--assets", default=os.path.join(repository, "resources"))

@@ -3,16 +3,16 @@
 # and after, on the demo clip (at its 120 BPM) and on generated speech whose sentences jump
 # between loud and quiet, rendered through the built bundle. Prints a Markdown table.
 #
-#     bash tools/tidewell-render/presets/measure_presets.sh           # measure presets/*.tidewellstate
-#     bash tools/tidewell-render/presets/measure_presets.sh --write   # first re-make them from the settings below
+#     bash tidewell-render/presets/measure_presets.sh           # measure presets/*.tidewellstate
+#     bash tidewell-render/presets/measure_presets.sh --write   # first re-make them from the settings below
 #
 # Needs a release build (tidewell-render and the bundle), python3-numpy, espeak-ng and sox.
 set -euo pipefail
-cd "$(dirname "$0")/../../.."
+cd "$(dirname "$0")/../.."
 
-tool="build/release/tools/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
+tool="build/release/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
-presets="tools/tidewell-render/presets"
+presets="tidewell-render/presets"
 
 # Each preset: settings applied to the defaults. After --write, rebuild tidewell-render to
 # embed the new files.
@@ -36,7 +36,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-/usr/bin/python3 tools/tidewell-render/demo/make_demo.py "$work/demo.wav"
+/usr/bin/python3 tidewell-render/demo/make_demo.py "$work/demo.wav"
 
 # Speech: sentences spoken at levels that jump by up to 20 dB, with short pauses.
 sentences=(
