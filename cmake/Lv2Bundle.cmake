@@ -11,9 +11,9 @@ target_compile_definitions(Tidewell PUBLIC JucePlugin_LV2URI="${TIDEWELL_LV2_URI
 # empty; the LV2 description gets the maker's real addresses, the ones the editor's settings
 # panel shows (preferences/MakerContact.h), after the framework has written it.
 file(STRINGS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h" _tidewell_maker_web REGEX "makerWebAddress = \"")
-file(STRINGS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h" _tidewell_maker_mail REGEX "supportEmailAddress = \"")
+file(STRINGS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h" _tidewell_maker_mail REGEX "\"[) ]*\\+ *makerWebAddress")
 string(REGEX REPLACE ".*= \"([^\"]+)\".*" "\\1" _tidewell_maker_web "${_tidewell_maker_web}")
-string(REGEX REPLACE ".*= \"([^\"]+)\".*" "\\1" _tidewell_maker_mail "${_tidewell_maker_mail}")
+string(REGEX REPLACE ".*\"([^\"]+@)\".*" "\\1${_tidewell_maker_web}" _tidewell_maker_mail "${_tidewell_maker_mail}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h")
 
 if(NOT _tidewell_maker_web MATCHES "^[a-z0-9.-]+$" OR NOT _tidewell_maker_mail MATCHES "^[^@ ]+@[a-z0-9.-]+$")
