@@ -25,13 +25,13 @@ inline constexpr int editorSize = 768;
 enum class KnobSize
 {
     large, // 90 x 90, drawn by CustomLookAndFeel
-    micro  // 43 x 43, drawn by CustomLookAndFeelMicro
+    micro // 43 x 43, drawn by CustomLookAndFeelMicro
 };
 
 enum class ToggleSize
 {
     small, // 35 x 35
-    large  // 71 x 71
+    large // 71 x 71
 };
 
 inline constexpr int largeKnobSize = 90;

@@ -10,8 +10,7 @@ void TidewellAudioProcessorEditor::describeTraces (tidewell::TracePicture& pictu
     picture.clear();
 
     const auto addTrace = [&] (const tidewell::TraceHistories::History& history, auto&& mapValue, juce::Colour colour,
-                               float fillAlpha = 0.0f, float fillBaseY = 0.0f)
-    {
+                               float fillAlpha = 0.0f, float fillBaseY = 0.0f) {
         auto& trace = picture.add (colour, fillAlpha, fillBaseY);
 
         for (int k = 0; k < traces::historyLength; ++k)

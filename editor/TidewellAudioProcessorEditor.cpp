@@ -40,8 +40,7 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
     addChildComponent (*settingsPanel);
     settingsPanel->onRefreshRateChanged = [this] (int rateHz) { startTimerHz (rateHz); };
 
-    settingsButton.onClick = [this]
-    {
+    settingsButton.onClick = [this] {
         settingsPanel->setVisible (! settingsPanel->isVisible());
 
         if (settingsPanel->isVisible())

@@ -28,7 +28,7 @@ struct LineLayer
 /** Every line is drawn three times, widest first: two glows, then the core. */
 inline constexpr LineLayer lineLayers[] = { { 9.0f, 0.08f }, { 4.5f, 0.18f }, { 1.5f, 0.92f } };
 
-inline constexpr float levelFillAlpha = 0.2f;  // under the input and output lines, down to the bottom edge
+inline constexpr float levelFillAlpha = 0.2f; // under the input and output lines, down to the bottom edge
 inline constexpr float deltaFillAlpha = 0.28f; // between the delta line and the centre line
-inline constexpr float gridAlpha = 0.07f;      // white, one pixel high
+inline constexpr float gridAlpha = 0.07f; // white, one pixel high
 } // namespace tidewell::traces

@@ -11,11 +11,11 @@
 /** Where a history value lands on the trace screen (75, 200, 618 x 386 editor pixels). */
 namespace tidewell::traces
 {
-inline constexpr float top = static_cast<float> (layout::traceScreen.y);                                  // 200
-inline constexpr float height = static_cast<float> (layout::traceScreen.height);                          // 386
-inline constexpr float bottom = top + height;                                                              // 586
-inline constexpr float left = static_cast<float> (layout::traceScreen.x);                                 // 75
-inline constexpr float right = left + static_cast<float> (layout::traceScreen.width);                     // 693
+inline constexpr float top = static_cast<float> (layout::traceScreen.y); // 200
+inline constexpr float height = static_cast<float> (layout::traceScreen.height); // 386
+inline constexpr float bottom = top + height; // 586
+inline constexpr float left = static_cast<float> (layout::traceScreen.x); // 75
+inline constexpr float right = left + static_cast<float> (layout::traceScreen.width); // 693
 inline constexpr float centreY = static_cast<float> (layout::traceScreen.y + layout::traceScreen.height / 2); // 393
 
 inline constexpr int historyLength = 256;
@@ -63,7 +63,7 @@ inline float guideScale (double targetKnobValue) noexcept
     return targetKnobValue <= 0.5 ? 1.0f : static_cast<float> ((targetKnobValue - 0.5) * 5.25 * 2.0 + 0.75);
 }
 
-inline constexpr float gainScale = 2.0f;      // unity gain on the centre line
+inline constexpr float gainScale = 2.0f; // unity gain on the centre line
 inline constexpr float transientScale = 2.0f; // flux exactly at its threshold on the bottom edge
 
 // Grid lines at these fractions of the height: -48, -36, -24, -12 and -6 dBFS on the level mapping.

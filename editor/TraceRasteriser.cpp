@@ -62,8 +62,7 @@ void blendColumn (juce::uint8* columnTop, int lineStride, const float* tops, con
     const auto perSubColumn = 1.0f / static_cast<float> (subColumns);
     const auto pixel = [=] (int row) { return reinterpret_cast<juce::PixelRGB*> (columnTop + row * lineStride); };
 
-    const auto blendEdge = [&] (int row)
-    {
+    const auto blendEdge = [&] (int row) {
         float coverage = 0.0f;
 
         for (int s = 0; s < subColumns; ++s)
@@ -230,8 +229,7 @@ void TraceRasteriser::addStroke (juce::Colour colour, float strokeWidth)
         auto top = std::numeric_limits<float>::max();
         auto bottom = std::numeric_limits<float>::lowest();
 
-        const auto reachSegment = [&] (int k)
-        {
+        const auto reachSegment = [&] (int k) {
             const auto segment = static_cast<size_t> (k);
 
             // A segment whose whole reach lies inside the span found so far adds nothing.
@@ -248,8 +246,7 @@ void TraceRasteriser::addStroke (juce::Colour colour, float strokeWidth)
             const auto m = slope[segment];
             const auto tangent = m * radius * cosine[segment]; // where the brush's edge touches the edge line
 
-            const auto edgeAt = [&] (float x, float side)
-            {
+            const auto edgeAt = [&] (float x, float side) {
                 const auto dx = x - c;
                 return pointY[segment] + m * (x - x0) + side * std::sqrt (std::max (0.0f, radius * radius - dx * dx));
             };

@@ -52,7 +52,7 @@ void DetectorChain::process (juce::dsp::AudioBlock<float> detector, juce::dsp::A
 {
     const auto numSamples = static_cast<int> (detector.getNumSamples());
     const std::array<float*, BandLimitFilters::numStreams> streams { detector.getChannelPointer (0), detector.getChannelPointer (1),
-                                                                      reference.getChannelPointer (0), reference.getChannelPointer (1) };
+                                                                     reference.getChannelPointer (0), reference.getChannelPointer (1) };
     filters.process (streams, numSamples);
 
     float* const detectorChannels[] = { streams[0], streams[1] };

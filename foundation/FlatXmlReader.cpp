@@ -114,10 +114,14 @@ private:
             const char c = peek();
             std::uint32_t digit = 0;
 
-            if (c >= '0' && c <= '9')                 digit = static_cast<std::uint32_t> (c - '0');
-            else if (isHex && c >= 'a' && c <= 'f')   digit = static_cast<std::uint32_t> (c - 'a' + 10);
-            else if (isHex && c >= 'A' && c <= 'F')   digit = static_cast<std::uint32_t> (c - 'A' + 10);
-            else return std::nullopt;
+            if (c >= '0' && c <= '9')
+                digit = static_cast<std::uint32_t> (c - '0');
+            else if (isHex && c >= 'a' && c <= 'f')
+                digit = static_cast<std::uint32_t> (c - 'a' + 10);
+            else if (isHex && c >= 'A' && c <= 'F')
+                digit = static_cast<std::uint32_t> (c - 'A' + 10);
+            else
+                return std::nullopt;
 
             value = value * (isHex ? 16u : 10u) + digit;
 
@@ -134,7 +138,11 @@ private:
     bool readEntity (std::string& out)
     {
         static constexpr std::pair<const char*, char> namedEntities[] = {
-            { "lt;", '<' }, { "gt;", '>' }, { "amp;", '&' }, { "quot;", '"' }, { "apos;", '\'' }
+            { "lt;", '<' },
+            { "gt;", '>' },
+            { "amp;", '&' },
+            { "quot;", '"' },
+            { "apos;", '\'' }
         };
 
         for (const auto& [name, character] : namedEntities)

@@ -20,10 +20,26 @@ bool isValidUtf8 (const unsigned char* text, std::size_t length)
         std::uint32_t codePoint = 0;
         std::uint32_t smallest = 0;
 
-        if ((lead & 0xE0) == 0xC0)      { continuationBytes = 1; codePoint = lead & 0x1Fu; smallest = 0x80; }
-        else if ((lead & 0xF0) == 0xE0) { continuationBytes = 2; codePoint = lead & 0x0Fu; smallest = 0x800; }
-        else if ((lead & 0xF8) == 0xF0) { continuationBytes = 3; codePoint = lead & 0x07u; smallest = 0x10000; }
-        else return false;
+        if ((lead & 0xE0) == 0xC0)
+        {
+            continuationBytes = 1;
+            codePoint = lead & 0x1Fu;
+            smallest = 0x80;
+        }
+        else if ((lead & 0xF0) == 0xE0)
+        {
+            continuationBytes = 2;
+            codePoint = lead & 0x0Fu;
+            smallest = 0x800;
+        }
+        else if ((lead & 0xF8) == 0xF0)
+        {
+            continuationBytes = 3;
+            codePoint = lead & 0x07u;
+            smallest = 0x10000;
+        }
+        else
+            return false;
 
         if (length - i <= static_cast<std::size_t> (continuationBytes))
             return false;

@@ -31,7 +31,7 @@ juce::ValueTree readStateBlob (const void* data, int sizeInBytes)
     // Like the framework's own reader: the text ends at the stored length, the end of the
     // data or the first zero byte, whichever comes first.
     const auto available = std::min (static_cast<std::size_t> (storedLength),
-                                      static_cast<std::size_t> (sizeInBytes - blobHeaderBytes));
+                                     static_cast<std::size_t> (sizeInBytes - blobHeaderBytes));
     const auto* text = reinterpret_cast<const char*> (bytes + blobHeaderBytes);
     std::size_t textLength = 0;
 

@@ -1,7 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
 
-#include "plugin/ParameterLayout.h"
 #include "foundation/PluginIdentity.h"
+#include "plugin/ParameterLayout.h"
 #include "plugin/StateBlob.h"
 
 #include "BinaryData.h"

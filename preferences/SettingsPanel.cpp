@@ -17,7 +17,7 @@ const juce::Colour captionColour { 0xff888899 };
 juce::String footerText()
 {
     return juce::String (tidewell::productName) + " v" + tidewell::versionString + "  " + juce::String::charToString (0x00b7) + "  "
-         + tidewell::makerWebAddress;
+        + tidewell::makerWebAddress;
 }
 } // namespace
 
@@ -66,8 +66,8 @@ void SettingsPanel::refreshRateClicked()
 {
     // The rate comes from the buttons' states, not from which one sent the click.
     const auto rate = rate24Button.getToggleState() ? 24
-                    : rate30Button.getToggleState() ? 30
-                    : rate48Button.getToggleState() ? 48
+        : rate30Button.getToggleState()             ? 30
+        : rate48Button.getToggleState()             ? 48
                                                     : 60;
     tidewell::writeRefreshRateHz (rate);
 
@@ -99,8 +99,7 @@ void SettingsPanel::paint (juce::Graphics& g)
     g.setColour (cardColour);
     g.fillRoundedRectangle (bounds, cornerRadius);
     g.setColour (juce::Colours::white.withAlpha (0.13f));
-    g.drawRoundedRectangle (bounds.reduced (0.5f).withWidth (juce::jmax (0.0f, bounds.getWidth() - 1.0f))
-                                .withHeight (juce::jmax (0.0f, bounds.getHeight() - 1.0f)),
+    g.drawRoundedRectangle (bounds.reduced (0.5f).withWidth (juce::jmax (0.0f, bounds.getWidth() - 1.0f)).withHeight (juce::jmax (0.0f, bounds.getHeight() - 1.0f)),
                             cornerRadius, 1.0f);
 
     g.setColour (juce::Colours::white);

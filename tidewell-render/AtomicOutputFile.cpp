@@ -128,7 +128,9 @@ void AtomicOutputFile::removeTemporaryFilesOnInterrupt()
 {
     for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
     {
-        struct sigaction action {};
+        struct sigaction action
+        {
+        };
         action.sa_handler = removeTemporariesAndExit;
         sigemptyset (&action.sa_mask);
         ::sigaction (signalNumber, &action, nullptr);

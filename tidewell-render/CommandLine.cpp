@@ -91,10 +91,14 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
     };
     const std::map<std::string, bool*> flags {
-        { "--list", &options.listParameters }, { "--list-presets", &options.listPresets },
-        { "--stereo", &options.monoAsStereo }, { "-q", &options.quiet },
-        { "--quiet", &options.quiet }, { "-h", &options.showHelp },
-        { "--help", &options.showHelp }, { "--version", &options.showVersion },
+        { "--list", &options.listParameters },
+        { "--list-presets", &options.listPresets },
+        { "--stereo", &options.monoAsStereo },
+        { "-q", &options.quiet },
+        { "--quiet", &options.quiet },
+        { "-h", &options.showHelp },
+        { "--help", &options.showHelp },
+        { "--version", &options.showVersion },
     };
 
     for (std::size_t i = 0; i < arguments.size(); ++i)

@@ -24,9 +24,7 @@ std::string lowerCase (std::string text)
 
 float parseToggle (const std::string& key, const std::string& text)
 {
-    static const std::map<std::string, float> words { { "on", 1.0f }, { "off", 0.0f }, { "true", 1.0f },
-                                                      { "false", 0.0f }, { "yes", 1.0f }, { "no", 0.0f },
-                                                      { "1", 1.0f }, { "0", 0.0f } };
+    static const std::map<std::string, float> words { { "on", 1.0f }, { "off", 0.0f }, { "true", 1.0f }, { "false", 0.0f }, { "yes", 1.0f }, { "no", 0.0f }, { "1", 1.0f }, { "0", 0.0f } };
 
     if (const auto word = words.find (lowerCase (text)); word != words.end())
         return word->second;
@@ -161,7 +159,8 @@ std::string ParameterTable::listing() const
 {
     std::ostringstream out;
     out << std::left << std::setw (27) << "ID" << std::setw (32) << "Name" << std::setw (12) << "Range"
-        << std::setw (9) << "Default" << "Value\n";
+        << std::setw (9) << "Default"
+        << "Value\n";
 
     for (const auto& entry : table)
     {

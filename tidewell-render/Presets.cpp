@@ -48,7 +48,7 @@ std::string presetListing()
         const std::string name = embeddedPresets[i].name;
         const auto purpose = purposes.find (name);
         text += name + std::string (name.size() < 10 ? 10 - name.size() : 1, ' ')
-              + (purpose != purposes.end() ? purpose->second : std::string()) + "\n";
+            + (purpose != purposes.end() ? purpose->second : std::string()) + "\n";
     }
 
     return text;

@@ -61,8 +61,8 @@ OutputDepth depthFor (const Options& options, const SoundFileReader& reader, con
 std::string settingsName (const Options& options)
 {
     auto name = ! options.presetName.empty() ? "preset " + options.presetName
-              : ! options.stateInPath.empty() ? "state " + options.stateInPath
-                                              : std::string ("defaults");
+        : ! options.stateInPath.empty()      ? "state " + options.stateInPath
+                                             : std::string ("defaults");
 
     if (! options.settings.empty())
         name += " + " + std::to_string (options.settings.size()) + " set";
@@ -136,8 +136,8 @@ void runRenderCommand (const Options& options)
         stateOut = std::make_unique<AtomicOutputFile> (options.stateOutPath);
 
     auto startingState = ! options.presetName.empty() ? presetState (options.presetName)
-                       : ! options.stateInPath.empty() ? readStateFile (options.stateInPath)
-                                                       : juce::MemoryBlock();
+        : ! options.stateInPath.empty()               ? readStateFile (options.stateInPath)
+                                                      : juce::MemoryBlock();
 
     const auto sampleRate = reader != nullptr ? reader->sampleRate() : listingSampleRate;
     HostedPlugin plugin (bundleFor (options), sampleRate, options.blockSize);

@@ -26,8 +26,10 @@ std::string SoundFileWriter::lowerCaseExtension (const std::string& path)
 int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth, int channels, long long expectedFrames)
 {
     const auto extension = lowerCaseExtension (targetPath);
-    const auto subtype = depth == OutputDepth::int16 ? SF_FORMAT_PCM_16 : depth == OutputDepth::int24 ? SF_FORMAT_PCM_24 : SF_FORMAT_FLOAT;
-    const auto bytesPerSample = depth == OutputDepth::int16 ? 2 : depth == OutputDepth::int24 ? 3 : 4;
+    const auto subtype = depth == OutputDepth::int16 ? SF_FORMAT_PCM_16 : depth == OutputDepth::int24 ? SF_FORMAT_PCM_24
+                                                                                                      : SF_FORMAT_FLOAT;
+    const auto bytesPerSample = depth == OutputDepth::int16 ? 2 : depth == OutputDepth::int24 ? 3
+                                                                                              : 4;
 
     // A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
     constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
@@ -43,8 +45,7 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
         return SF_FORMAT_FLAC | subtype;
     }
 
-    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension))
-                                                  + " files (use .wav or .flac): " + inQuotes (targetPath));
+    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use .wav or .flac): " + inQuotes (targetPath));
 }
 
 SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
@@ -57,8 +58,7 @@ SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& ta
     info.format = formatFor (targetPath, depth, channels, expectedFrames);
 
     if (! sf_format_check (&info))
-        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at "
-                                                      + std::to_string (info.samplerate) + " Hz: " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (targetPath));
 
     file = sf_open (path.c_str(), SFM_WRITE, &info);
 

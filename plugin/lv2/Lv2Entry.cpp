@@ -64,8 +64,7 @@ extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t inde
     if (index != 0)
         return nullptr;
 
-    static const LV2_Descriptor descriptor = []
-    {
+    static const LV2_Descriptor descriptor = [] {
         auto copy = frameworkDescriptor();
         copy.extension_data = extensionData;
         return copy;

@@ -53,8 +53,7 @@ TEST (ScaledBackground, DrawsTheSamePixelsAsStretchingTheArtworkEveryTime)
     };
 
     // Scales alternate so the cache is rebuilt between cases.
-    const Case cases[] = { { 1.0f, wholeWindow }, { 1.0f, traceScreen }, { 2.0f, wholeWindow }, { 1.0f, wholeWindow },
-                           { 2.0f, traceScreen }, { 1.5f, wholeWindow }, { 1.25f, traceScreen } };
+    const Case cases[] = { { 1.0f, wholeWindow }, { 1.0f, traceScreen }, { 2.0f, wholeWindow }, { 1.0f, wholeWindow }, { 2.0f, traceScreen }, { 1.5f, wholeWindow }, { 1.25f, traceScreen } };
 
     // The reference is the whole window stretched from the artwork. (Stretching only inside a
     // clip region can differ from it by up to 2 of 255 in a channel, as the resampler starts
@@ -87,15 +86,14 @@ TEST (ScaledBackground, AtScaleTwoTheFaceIsDrawnFromTheFullResolutionArtwork)
 
     // The sum of squared steps between neighbours: an edge spread over two pixels by
     // enlarging has half the energy of a crisp one.
-    const auto edgeEnergy = [] (const juce::Image& image)
-    {
+    const auto edgeEnergy = [] (const juce::Image& image) {
         double sum = 0.0;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 1; x < image.getWidth(); ++x)
-                {
-                    const auto step = static_cast<double> (image.getPixelAt (x, y).getBrightness() - image.getPixelAt (x - 1, y).getBrightness());
-                    sum += step * step;
-                }
+            {
+                const auto step = static_cast<double> (image.getPixelAt (x, y).getBrightness() - image.getPixelAt (x - 1, y).getBrightness());
+                sum += step * step;
+            }
         return sum;
     };
 

@@ -13,8 +13,7 @@ namespace
 juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position)
 {
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(), position, {}, juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &component, &component, now, position, now, 1, false };
 }
 
 /** The most opaque pixel within one pixel of (x, y). */
@@ -48,13 +47,13 @@ TEST (QuillmarshSlider, VerticalDragMovesByThreeThousandthsOfTheRangePerPixel)
     };
 
     const Case cases[] = {
-        { 0.0, 1.0, 0.0, 0.0f, -100.0f, 0.3 },   // up 100 px from the minimum
-        { 0.0, 1.0, 0.5, 0.0f, -400.0f, 1.0 },   // stops at the maximum
-        { 0.0, 1.0, 0.2, 0.0f, 250.0f, 0.0 },    // stops at the minimum
-        { 0.0, 1.0, 0.5, 300.0f, 0.0f, 0.5 },    // horizontal movement changes nothing
-        { 0.0, 1.0, 0.5, 0.0f, 0.0f, 0.5 },      // a press without movement
-        { -2.0, 8.0, 0.0, 40.0f, -50.0f, 1.5 },  // the step follows the range
-        { 3.0, 3.0, 3.0, 0.0f, -100.0f, 3.0 },   // an empty range keeps its value
+        { 0.0, 1.0, 0.0, 0.0f, -100.0f, 0.3 }, // up 100 px from the minimum
+        { 0.0, 1.0, 0.5, 0.0f, -400.0f, 1.0 }, // stops at the maximum
+        { 0.0, 1.0, 0.2, 0.0f, 250.0f, 0.0 }, // stops at the minimum
+        { 0.0, 1.0, 0.5, 300.0f, 0.0f, 0.5 }, // horizontal movement changes nothing
+        { 0.0, 1.0, 0.5, 0.0f, 0.0f, 0.5 }, // a press without movement
+        { -2.0, 8.0, 0.0, 40.0f, -50.0f, 1.5 }, // the step follows the range
+        { 3.0, 3.0, 3.0, 0.0f, -100.0f, 3.0 }, // an empty range keeps its value
     };
 
     for (const auto& c : cases)
@@ -105,8 +104,13 @@ TEST (KnobLookAndFeel, PointerTurnsFromSevenOClockThroughTwelveToFiveOClock)
     };
 
     const Case cases[] = {
-        { 90, 0.0, 216.0f }, { 90, 0.5, 0.0f }, { 90, 1.0, 144.0f }, { 90, 0.25, 288.0f },
-        { 43, 0.0, 216.0f }, { 43, 0.5, 0.0f }, { 43, 1.0, 144.0f },
+        { 90, 0.0, 216.0f },
+        { 90, 0.5, 0.0f },
+        { 90, 1.0, 144.0f },
+        { 90, 0.25, 288.0f },
+        { 43, 0.0, 216.0f },
+        { 43, 0.5, 0.0f },
+        { 43, 1.0, 144.0f },
     };
 
     CustomLookAndFeel large;

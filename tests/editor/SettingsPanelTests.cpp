@@ -40,8 +40,12 @@ TEST (SettingsPanel, OpensWithTheStoredSettingsAndLightsSixtyForAnyOtherRate)
     };
 
     const Case cases[] = {
-        { "", "", "60", true }, { "48", "", "48", true }, { "24", "0", "24", false },
-        { "30", "1", "30", true }, { "100", "", "60", true }, { "0", "", "60", true },
+        { "", "", "60", true },
+        { "48", "", "48", true },
+        { "24", "0", "24", false },
+        { "30", "1", "30", true },
+        { "100", "", "60", true },
+        { "0", "", "60", true },
     };
 
     for (const auto& c : cases)

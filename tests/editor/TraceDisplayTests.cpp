@@ -13,8 +13,14 @@ namespace traces = tidewell::traces;
 TEST (TraceMapping, LevelsAreDecibelsFromMinusSixtyAtTheBottomToZeroAtTheTop)
 {
     const std::pair<float, float> cases[] = {
-        { 1.0f, 200.0f }, { 4.0f, 200.0f }, { 0.001f, 586.0f }, { 0.0001f, 586.0f }, { 0.0f, 586.0f },
-        { -0.5f, 586.0f }, { 0.1f, 586.0f - 386.0f * 40.0f / 60.0f }, { 0.5f, 586.0f - 386.0f * (60.0f - 6.0206f) / 60.0f },
+        { 1.0f, 200.0f },
+        { 4.0f, 200.0f },
+        { 0.001f, 586.0f },
+        { 0.0001f, 586.0f },
+        { 0.0f, 586.0f },
+        { -0.5f, 586.0f },
+        { 0.1f, 586.0f - 386.0f * 40.0f / 60.0f },
+        { 0.5f, 586.0f - 386.0f * (60.0f - 6.0206f) / 60.0f },
     };
 
     for (const auto& [level, y] : cases)
@@ -24,7 +30,12 @@ TEST (TraceMapping, LevelsAreDecibelsFromMinusSixtyAtTheBottomToZeroAtTheTop)
 TEST (TraceMapping, DeltaPutsEqualLevelsOnTheCentreLine)
 {
     const std::pair<float, float> cases[] = {
-        { 0.25f, 393.0f }, { 0.5f, 200.0f }, { 0.0f, 586.0f }, { 1.0f, 200.0f }, { -0.5f, 586.0f }, { 0.3f, 354.4f },
+        { 0.25f, 393.0f },
+        { 0.5f, 200.0f },
+        { 0.0f, 586.0f },
+        { 1.0f, 200.0f },
+        { -0.5f, 586.0f },
+        { 0.3f, 354.4f },
         { std::numeric_limits<float>::quiet_NaN(), 586.0f },
     };
 
@@ -40,8 +51,13 @@ TEST (TraceMapping, LinearScalesPutZeroAtTheBottomAndTheScaleAtTheTop)
     };
 
     const Case cases[] = {
-        { 1.0f, 2.0f, 393.0f }, { 0.5f, 2.0f, 489.5f }, { 2.0f, 2.0f, 200.0f }, { 0.0f, 2.0f, 586.0f },
-        { 1.0f, 1.0f, 200.0f }, { 6.0f, 6.0f, 200.0f }, { -1.0f, 2.0f, 779.0f }, // beyond the screen, clipped when drawn
+        { 1.0f, 2.0f, 393.0f },
+        { 0.5f, 2.0f, 489.5f },
+        { 2.0f, 2.0f, 200.0f },
+        { 0.0f, 2.0f, 586.0f },
+        { 1.0f, 1.0f, 200.0f },
+        { 6.0f, 6.0f, 200.0f },
+        { -1.0f, 2.0f, 779.0f }, // beyond the screen, clipped when drawn
     };
 
     for (const auto& c : cases)
@@ -100,7 +116,7 @@ protected:
         {
             const auto p = image.getPixelAt (x, y);
             const auto score = std::abs (p.getFloatRed() - colour.getFloatRed()) + std::abs (p.getFloatGreen() - colour.getFloatGreen())
-                             + std::abs (p.getFloatBlue() - colour.getFloatBlue());
+                + std::abs (p.getFloatBlue() - colour.getFloatBlue());
 
             if (score < bestScore)
             {
@@ -149,8 +165,8 @@ TEST_F (TracePixels, LevelAndGainTracesLieWhereTheirMappingsPutThem)
     };
 
     const Case cases[] = {
-        { ParamIDs::showInputToggle, 0.1f, traces::colours::input, 329 },    // -20 dBFS
-        { ParamIDs::showInputToggle, 0.5f, traces::colours::input, 238 },    // -6 dBFS, just above the -6 dB grid line
+        { ParamIDs::showInputToggle, 0.1f, traces::colours::input, 329 }, // -20 dBFS
+        { ParamIDs::showInputToggle, 0.5f, traces::colours::input, 238 }, // -6 dBFS, just above the -6 dB grid line
         { ParamIDs::showOutputToggle, 0.01f, traces::colours::output, 457 }, // -40 dBFS
         { ParamIDs::showAppliedGainToggle, 1.0f, traces::colours::gain, 393 },
         { ParamIDs::showAppliedGainToggle, 0.5f, traces::colours::gain, 489 },

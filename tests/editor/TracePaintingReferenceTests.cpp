@@ -25,9 +25,9 @@ namespace ParamIDs = tidewell::ParamIDs;
 namespace traces = tidewell::traces;
 using namespace tidewell::test;
 
-constexpr float tileMeanTolerance = 4.0f;  // levels of 255; the traces measure up to 3.2, the mutations from 5.8
+constexpr float tileMeanTolerance = 4.0f; // levels of 255; the traces measure up to 3.2, the mutations from 5.8
 constexpr float centroidTolerance = 0.3f; // editor pixels; the traces measure up to 0.16, a shift from 0.5
-constexpr int tileSide = 8;                // editor pixels
+constexpr int tileSide = 8; // editor pixels
 
 constexpr const char* traceToggles[] = { ParamIDs::showDeltaToggle, ParamIDs::showInputToggle, ParamIDs::showAppliedGainToggle,
                                          ParamIDs::showTargetToggle, ParamIDs::showThresholdToggle, ParamIDs::showOutputToggle,
@@ -189,8 +189,7 @@ Difference compare (const juce::Image& painted, const juce::Image& reference, co
 
     for (int x = screen.getX(); x < screen.getRight(); ++x)
     {
-        const auto centreOfInk = [&] (const juce::Image::BitmapData& picture)
-        {
+        const auto centreOfInk = [&] (const juce::Image::BitmapData& picture) {
             double weight = 0.0, moment = 0.0;
 
             for (int y = screen.getY(); y < screen.getBottom(); ++y)
@@ -417,8 +416,7 @@ TEST (ControlPainting, KeptPicturesOfKnobsAndTogglesMatchPaintingThemAfreshAtSca
         ++row;
     }
 
-    const auto setKept = [&editor] (bool kept)
-    {
+    const auto setKept = [&editor] (bool kept) {
         int controls = 0;
         for (auto* c : editor.getChildren())
         {

@@ -107,7 +107,14 @@ TEST (BeatTracker, AbsorbsSmallDisagreementsAndFollowsRelocationsAtOnce)
     constexpr double q = quarterNotesPerSample;
     const auto wobble = 3 * q, relocation = 500 * q;
 
-    struct Step { const char* what; double host; double tempo; double start; double perSample; };
+    struct Step
+    {
+        const char* what;
+        double host;
+        double tempo;
+        double start;
+        double perSample;
+    };
     const Step steps[] = {
         { "first block", 10.0, q, 10.0, q },
         { "exact continuation", 10.0 + n * q, q, 10.0 + n * q, q },

@@ -11,7 +11,11 @@ namespace
 {
 using namespace tidewell;
 
-enum class BypassKind { own, host };
+enum class BypassKind
+{
+    own,
+    host
+};
 
 struct Setting
 {

@@ -20,8 +20,7 @@ ParameterSnapshot windowSnapshot (bool useBpm, float transEmph, float softKnee)
 
 TEST (DetectionWindows, SubdivisionIsNearestPowerOfTwoTiesToSmaller)
 {
-    const std::pair<float, int> cases[] = { { 0.5f, 4 }, { 0.2f, 2 }, { 0.75f, 4 }, { 0.0f, 1 }, { 1.0f, 8 },
-                                            { 0.1875f, 1 }, { 0.375f, 2 }, { 0.9f, 8 } };
+    const std::pair<float, int> cases[] = { { 0.5f, 4 }, { 0.2f, 2 }, { 0.75f, 4 }, { 0.0f, 1 }, { 1.0f, 8 }, { 0.1875f, 1 }, { 0.375f, 2 }, { 0.9f, 8 } };
 
     for (const auto& [threshRes, expected] : cases)
         EXPECT_EQ (DetectionWindows::subdivisionsFor (threshRes), expected) << threshRes;
@@ -34,7 +33,12 @@ TEST (DetectionWindows, SubdivisionIsNearestPowerOfTwoTiesToSmaller)
 /** Without tempo a window restarts once its counter passes W: every W + 1 samples. */
 TEST (DetectionWindows, RestartsEveryWindowLengthWithoutTempo)
 {
-    struct Case { float threshRes; long firstRestart; long period; };
+    struct Case
+    {
+        float threshRes;
+        long firstRestart;
+        long period;
+    };
     const Case cases[] = { { 1.0f, 32, 33 }, { 0.0f, 5120, 5121 } };
     constexpr int blockSamples = 512;
     const std::vector<float> silence (blockSamples, 0.0f);
@@ -109,7 +113,12 @@ TEST (DetectionWindows, TempoRestartsDecayPeaksAndUpdateLevel)
     ended earlier) and every W + 1 samples from then on. */
 TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
 {
-    struct Case { float threshRes; int blockSamples; int flagBlocks; };
+    struct Case
+    {
+        float threshRes;
+        int blockSamples;
+        int flagBlocks;
+    };
     const Case cases[] = {
         { 0.5f, 256, 6 }, // W 1296, flag 1536: the hold outlasts the window
         { 0.5f, 256, 5 }, // W 1296, flag 1280: released just before the boundary

@@ -130,7 +130,13 @@ TEST (GainApplication, EnvelopeLagMatchesShiftRegister)
 
 TEST (GainApplication, DepthSwellDePumpAndClamp)
 {
-    struct Case { const char* name; float minGain, maxGain, depump, gainState, dry; double beat; float expected; };
+    struct Case
+    {
+        const char* name;
+        float minGain, maxGain, depump, gainState, dry;
+        double beat;
+        float expected;
+    };
     const Case cases[] = {
         { "cut depth", 0.5f, 1.0f, 0.0f, 0.6f, 0.5f, 999.0, 0.4f },
         { "boost depth", 1.0f, 0.1f, 0.0f, 2.0f, 0.5f, 999.0, 0.55f },

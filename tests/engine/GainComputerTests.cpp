@@ -35,12 +35,17 @@ TEST (GainComputer, QuietPeaksTargetUnity)
     a threshold parameter of 1 leaves only the knee. */
 TEST (GainComputer, ThresholdAndSoftKneeShapeTheTarget)
 {
-    struct Case { float threshold; float a; float expected; };
+    struct Case
+    {
+        float threshold;
+        float a;
+        float expected;
+    };
     const Case cases[] = {
-        { 0.5f, 0.4f, 0.4f },        // diff 0.6 above the threshold
+        { 0.5f, 0.4f, 0.4f }, // diff 0.6 above the threshold
         { 0.5f, 0.5625f, 0.78125f }, // diff 0.4375: halfway through the knee
-        { 0.5f, 0.7f, 1.0f },        // diff 0.3 below the knee
-        { 1.0f, 0.2f, 0.84f },       // diff 0.8 inside the knee (0.75, 1)
+        { 0.5f, 0.7f, 1.0f }, // diff 0.3 below the knee
+        { 1.0f, 0.2f, 0.84f }, // diff 0.8 inside the knee (0.75, 1)
         { 1.0f, 0.4f, 1.0f },
     };
 
@@ -92,12 +97,19 @@ TEST (GainComputer, TargetMovesAtMostEightfoldPerBlock)
 
 TEST (GainComputer, RangeLimitsCutAndBoost)
 {
-    struct Case { float minGain; float maxGain; float a; float b; float expected; };
+    struct Case
+    {
+        float minGain;
+        float maxGain;
+        float a;
+        float b;
+        float expected;
+    };
     const Case cases[] = {
-        { 0.0f, 1.0f, 0.2f, 1.0f, 1.0f },   // no reduction allowed
-        { 1.0f, 0.0f, 1.0f, 0.2f, 1.0f },   // no boost allowed
-        { 0.5f, 1.0f, 0.2f, 1.0f, 0.5f },   // cut down to half
-        { 1.0f, 0.25f, 1.0f, 0.2f, 2.0f },  // boost up to x2
+        { 0.0f, 1.0f, 0.2f, 1.0f, 1.0f }, // no reduction allowed
+        { 1.0f, 0.0f, 1.0f, 0.2f, 1.0f }, // no boost allowed
+        { 0.5f, 1.0f, 0.2f, 1.0f, 0.5f }, // cut down to half
+        { 1.0f, 0.25f, 1.0f, 0.2f, 2.0f }, // boost up to x2
     };
 
     for (const auto& c : cases)
@@ -112,7 +124,14 @@ TEST (GainComputer, RangeLimitsCutAndBoost)
 /** One block from gain s toward target t in each mode, against the formulas worked by hand. */
 TEST (GainComputer, ModesApproachTheTargetTheirOwnWay)
 {
-    struct Case { const char* name; bool fraction, constant, quadratic, dual; float attack, release; float s, a, expected; bool attacking; };
+    struct Case
+    {
+        const char* name;
+        bool fraction, constant, quadratic, dual;
+        float attack, release;
+        float s, a, expected;
+        bool attacking;
+    };
     const Case cases[] = {
         { "fraction down", true, false, false, false, 1.0f, 0.0f, 1.0f, 0.5f, 0.99f, true },
         { "fraction up", true, false, false, false, 0.0f, 0.0f, 0.25f, 0.5f, 0.375f, false },

@@ -102,7 +102,12 @@ TEST (GainContinuity, RidingASineThroughLevelJumpsAddsNoClicks)
     sample-to-sample change of the applied factor is larger than the step over the block. */
 TEST (GainContinuity, LevelKnobsRampAcrossTheBlock)
 {
-    struct Case { const char* id; float from, to; float makeup; };
+    struct Case
+    {
+        const char* id;
+        float from, to;
+        float makeup;
+    };
     const Case cases[] = {
         { ParamIDs::input, 0.5f, 0.75f, 0.5f },
         { ParamIDs::input, 0.7f, 0.2f, 0.5f },
@@ -110,8 +115,7 @@ TEST (GainContinuity, LevelKnobsRampAcrossTheBlock)
         { ParamIDs::mix, 1.0f, 0.0f, 0.75f }, // with +10 dB makeup the mix changes the level
         { ParamIDs::mix, 0.2f, 0.6f, 0.75f },
     };
-    const auto factorFor = [] (const Case& c, float value)
-    {
+    const auto factorFor = [] (const Case& c, float value) {
         const auto knob = [] (float v) { return juce::Decibels::decibelsToGain ((2.0f * v - 1.0f) * 20.0f); };
         const auto isInput = std::string (c.id) == ParamIDs::input;
         const auto isMix = std::string (c.id) == ParamIDs::mix;

@@ -43,7 +43,14 @@ SilenceGate openGate()
 
 TEST (OutputStage, MixMakeupListenModesAndSanitising)
 {
-    struct Case { const char* name; float mix, output; bool delta, audition; OneSample in; float expected; };
+    struct Case
+    {
+        const char* name;
+        float mix, output;
+        bool delta, audition;
+        OneSample in;
+        float expected;
+    };
     const Case cases[] = {
         { "mix 0 is dry without makeup", 0.0f, 1.0f, false, false, { 0.3f, 0.2f, -0.2f, 0.7f }, 0.2f },
         { "mix blends", 0.25f, 0.5f, false, false, { 0.4f, 0.8f, -0.8f, 0.7f }, 0.7f },

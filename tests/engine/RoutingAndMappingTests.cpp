@@ -14,15 +14,26 @@ using namespace tidewell;
 
 TEST (ParameterMapping, KnobsMapToEngineUnits)
 {
-    struct Case { float (*map) (float); float value; float expected; };
+    struct Case
+    {
+        float (*map) (float);
+        float value;
+        float expected;
+    };
     const Case cases[] = {
-        { mapping::targetFactorFor, 0.5f, 1.0f },   { mapping::targetFactorFor, 0.0f, 0.1f },
-        { mapping::targetFactorFor, 1.0f, 10.0f },  { mapping::targetFactorFor, 0.25f, 0.55f },
-        { mapping::attackCoeffFor, 0.0f, 0.5f },    { mapping::attackCoeffFor, 1.0f, 0.98f },
-        { mapping::releaseCoeffFor, 0.0f, 0.5f },   { mapping::releaseCoeffFor, 1.0f, 0.99f },
-        { mapping::transientMultiplierFor, 0.0f, 0.5f }, { mapping::transientMultiplierFor, 1.0f, 5.0f },
+        { mapping::targetFactorFor, 0.5f, 1.0f },
+        { mapping::targetFactorFor, 0.0f, 0.1f },
+        { mapping::targetFactorFor, 1.0f, 10.0f },
+        { mapping::targetFactorFor, 0.25f, 0.55f },
+        { mapping::attackCoeffFor, 0.0f, 0.5f },
+        { mapping::attackCoeffFor, 1.0f, 0.98f },
+        { mapping::releaseCoeffFor, 0.0f, 0.5f },
+        { mapping::releaseCoeffFor, 1.0f, 0.99f },
+        { mapping::transientMultiplierFor, 0.0f, 0.5f },
+        { mapping::transientMultiplierFor, 1.0f, 5.0f },
         { mapping::transientMultiplierFor, 0.5f, 2.75f },
-        { mapping::decibelKnobGain, 0.5f, 1.0f },   { mapping::decibelKnobGain, 1.0f, 10.0f },
+        { mapping::decibelKnobGain, 0.5f, 1.0f },
+        { mapping::decibelKnobGain, 1.0f, 10.0f },
         { mapping::decibelKnobGain, 0.0f, 0.1f },
     };
 
@@ -53,8 +64,7 @@ TEST (ParameterMapping, SnapshotTakesEveryValue)
 
 TEST (SignalRouting, LatencyAndDetectorDelayFollowRateAndLag)
 {
-    const std::pair<double, int> latencies[] = { { 48000.0, 472 }, { 44100.0, 433 }, { 88200.0, 867 },
-                                                 { 96000.0, 944 }, { 192000.0, 1888 }, { 22050.0, 216 } };
+    const std::pair<double, int> latencies[] = { { 48000.0, 472 }, { 44100.0, 433 }, { 88200.0, 867 }, { 96000.0, 944 }, { 192000.0, 1888 }, { 22050.0, 216 } };
 
     for (const auto& [rate, expected] : latencies)
         EXPECT_EQ (SignalRouting::latencySamplesFor (rate), expected) << rate;

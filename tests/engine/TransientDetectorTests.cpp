@@ -36,8 +36,7 @@ std::vector<bool> runFrames (TransientDetector& detector, const std::vector<floa
 TEST (TransientDetector, BinWeightsFavourTheMidrange)
 {
     const auto detector = preparedDetector();
-    const std::pair<int, float> cases[] = { { 0, 0.0f }, { 2, 0.234375f }, { 4, 0.46875f }, { 5, 1.0f },
-                                            { 170, 1.0f }, { 171, 8000.0f / 8015.625f }, { 511, 8000.0f / 23953.125f } };
+    const std::pair<int, float> cases[] = { { 0, 0.0f }, { 2, 0.234375f }, { 4, 0.46875f }, { 5, 1.0f }, { 170, 1.0f }, { 171, 8000.0f / 8015.625f }, { 511, 8000.0f / 23953.125f } };
 
     for (const auto& [bin, weight] : cases)
         EXPECT_FLOAT_EQ (detector.binWeights[static_cast<size_t> (bin)], weight) << bin;

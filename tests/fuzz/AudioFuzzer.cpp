@@ -9,9 +9,9 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -49,16 +49,28 @@ struct FuzzTransport final : public juce::AudioPlayHead
     double bpm = 120.0;
 };
 
-enum class Signal { silence, dc, square, denormals, notANumber, positiveInfinity, negativeInfinity, mixedSpecials, raw, kMaxValue = raw };
+enum class Signal
+{
+    silence,
+    dc,
+    square,
+    denormals,
+    notANumber,
+    positiveInfinity,
+    negativeInfinity,
+    mixedSpecials,
+    raw,
+    kMaxValue = raw
+};
 
 float specialValue (FuzzedDataProvider& input)
 {
     switch (input.ConsumeIntegralInRange (0, 4))
     {
-        case 0:  return std::numeric_limits<float>::quiet_NaN();
-        case 1:  return std::numeric_limits<float>::infinity();
-        case 2:  return -std::numeric_limits<float>::infinity();
-        case 3:  return std::numeric_limits<float>::denorm_min() * static_cast<float> (input.ConsumeIntegralInRange (1, 1000));
+        case 0: return std::numeric_limits<float>::quiet_NaN();
+        case 1: return std::numeric_limits<float>::infinity();
+        case 2: return -std::numeric_limits<float>::infinity();
+        case 3: return std::numeric_limits<float>::denorm_min() * static_cast<float> (input.ConsumeIntegralInRange (1, 1000));
         default: return input.ConsumeBool() ? 1.0f : -1.0f;
     }
 }
@@ -78,15 +90,15 @@ void fillBlock (juce::AudioBuffer<float>& buffer, FuzzedDataProvider& input)
         {
             switch (signal)
             {
-                case Signal::silence:          samples[i] = 0.0f; break;
-                case Signal::dc:               samples[i] = level; break;
-                case Signal::square:           samples[i] = (i / (period / 2)) % 2 == 0 ? 1.0f : -1.0f; break;
-                case Signal::denormals:        samples[i] = std::numeric_limits<float>::denorm_min() * static_cast<float> (i % 7 + 1); break;
-                case Signal::notANumber:       samples[i] = std::numeric_limits<float>::quiet_NaN(); break;
+                case Signal::silence: samples[i] = 0.0f; break;
+                case Signal::dc: samples[i] = level; break;
+                case Signal::square: samples[i] = (i / (period / 2)) % 2 == 0 ? 1.0f : -1.0f; break;
+                case Signal::denormals: samples[i] = std::numeric_limits<float>::denorm_min() * static_cast<float> (i % 7 + 1); break;
+                case Signal::notANumber: samples[i] = std::numeric_limits<float>::quiet_NaN(); break;
                 case Signal::positiveInfinity: samples[i] = std::numeric_limits<float>::infinity(); break;
                 case Signal::negativeInfinity: samples[i] = -std::numeric_limits<float>::infinity(); break;
-                case Signal::mixedSpecials:    samples[i] = i % period == 0 ? specialValue (input) : level; break;
-                case Signal::raw:              samples[i] = input.ConsumeFloatingPointInRange (-1.0f, 1.0f); break;
+                case Signal::mixedSpecials: samples[i] = i % period == 0 ? specialValue (input) : level; break;
+                case Signal::raw: samples[i] = input.ConsumeFloatingPointInRange (-1.0f, 1.0f); break;
             }
         }
     }
@@ -101,7 +113,8 @@ void setParameters (TidewellAudioProcessor& processor, FuzzedDataProvider& input
     {
         auto* parameter = parameters[input.ConsumeIntegralInRange (0, parameters.size() - 1)];
         const auto choice = input.ConsumeIntegralInRange (0, 3);
-        const auto value = choice == 0 ? 0.0f : choice == 1 ? 1.0f : input.ConsumeFloatingPointInRange (0.0f, 1.0f);
+        const auto value = choice == 0 ? 0.0f : choice == 1 ? 1.0f
+                                                            : input.ConsumeFloatingPointInRange (0.0f, 1.0f);
         parameter->setValueNotifyingHost (value);
     }
 }

@@ -15,8 +15,7 @@ inline void initialiseFuzzingProcess()
     // Never destroyed: the framework's shutdown at exit would run after the function-local
     // statics it created later had already gone.
     static const auto* juceInitialiser = new juce::ScopedJuceInitialiser_GUI();
-    static const auto home = []
-    {
+    static const auto home = [] {
         auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("tidewell-fuzz-home", "", false);
         folder.createDirectory();
@@ -39,4 +38,4 @@ inline void initialiseFuzzingProcess()
 } // namespace tidewell::fuzz
 
 #define TIDEWELL_FUZZ_CHECK(condition) \
-    ((condition) ? static_cast<void> (0) : tidewell::fuzz::fail (#condition, __FILE__, __LINE__))
+ ((condition) ? static_cast<void> (0) : tidewell::fuzz::fail (#condition, __FILE__, __LINE__))

@@ -66,8 +66,7 @@ TEST_F (HostedPluginSession, EditorReopensWhileAutomationArrivesOnTheAudioThread
 {
     constexpr int rapidCycles = 100;
     const auto parameters = ownParameters (*plugin);
-    auto automateEverything = [&parameters] (juce::Random& random)
-    {
+    auto automateEverything = [&parameters] (juce::Random& random) {
         for (auto* parameter : parameters)
             parameter->setValue (random.nextFloat());
     };

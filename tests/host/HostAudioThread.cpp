@@ -63,12 +63,12 @@ private:
         }
 
         const auto pick = random.nextInt (20);
-        stretch = pick < 10   ? Stretch::programme
-                  : pick < 13 ? Stretch::silence
-                  : pick < 15 ? Stretch::fullScaleSquare
-                  : pick < 17 ? Stretch::dc
-                  : pick < 18 ? Stretch::denormals
-                              : Stretch::nonFinite;
+        stretch = pick < 10 ? Stretch::programme
+            : pick < 13     ? Stretch::silence
+            : pick < 15     ? Stretch::fullScaleSquare
+            : pick < 17     ? Stretch::dc
+            : pick < 18     ? Stretch::denormals
+                            : Stretch::nonFinite;
     }
 
     float next (double phaseOffset)

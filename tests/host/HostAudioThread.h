@@ -24,24 +24,52 @@ public:
 
         /** Every block a new length from 1 to the maximum, as hosts with split or looped
             buffers deliver them. */
-        Settings& withRandomBlockLengths() { randomBlockLengths = true; return *this; }
+        Settings& withRandomBlockLengths()
+        {
+            randomBlockLengths = true;
+            return *this;
+        }
 
         /** Blocks as fast as the plug-in takes them instead of at a sound card's pace. */
-        Settings& asFastAsPossible() { realTimePacing = false; return *this; }
+        Settings& asFastAsPossible()
+        {
+            realTimePacing = false;
+            return *this;
+        }
 
         /** Mixes in stretches of NaN, infinity, denormals, DC, full-scale squares and silence. */
-        Settings& withHostileInput() { hostileInput = true; return *this; }
+        Settings& withHostileInput()
+        {
+            hostileInput = true;
+            return *this;
+        }
 
         /** Transport tempo; 0 plays without a play head, as a host that is stopped. */
-        Settings& withTempo (double bpm) { tempoBpm = bpm; return *this; }
+        Settings& withTempo (double bpm)
+        {
+            tempoBpm = bpm;
+            return *this;
+        }
 
-        Settings& withSeed (std::int64_t newSeed) { seed = newSeed; return *this; }
+        Settings& withSeed (std::int64_t newSeed)
+        {
+            seed = newSeed;
+            return *this;
+        }
 
         /** Keeps the latest left-channel input and output samples. */
-        Settings& capturing (int samples) { captureSamples = samples; return *this; }
+        Settings& capturing (int samples)
+        {
+            captureSamples = samples;
+            return *this;
+        }
 
         /** Runs on the audio thread before each block, as a host delivering automation. */
-        Settings& automating (std::function<void (juce::Random&)> automation) { beforeEachBlock = std::move (automation); return *this; }
+        Settings& automating (std::function<void (juce::Random&)> automation)
+        {
+            beforeEachBlock = std::move (automation);
+            return *this;
+        }
 
         double sampleRateHz;
         int maximumBlockSize;

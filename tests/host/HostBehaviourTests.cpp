@@ -169,8 +169,7 @@ TEST_F (HostedPluginSession, EditorOpensOnAProcessorThatHasPlayedForAWhile)
     constexpr int editorOpenMilliseconds = 1000;
 
     const auto parameters = ownParameters (*plugin);
-    auto automate = [&parameters] (juce::Random& random)
-    {
+    auto automate = [&parameters] (juce::Random& random) {
         auto* parameter = parameters[static_cast<size_t> (random.nextInt (static_cast<int> (parameters.size())))];
         parameter->setValue (random.nextFloat());
     };

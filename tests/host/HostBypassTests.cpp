@@ -20,7 +20,11 @@ constexpr int toggles = 16;
 constexpr double toneHz = 220.0;
 constexpr float toneLevel = 0.2f;
 
-enum class BypassKind { own, host };
+enum class BypassKind
+{
+    own,
+    host
+};
 
 /** The tone through the plug-in with +12 dB of makeup, bypass toggled every 28 blocks. */
 std::vector<float> toneWithBypassToggles (juce::AudioPluginInstance& plugin, BypassKind kind)

@@ -123,8 +123,7 @@ TEST_F (HostedPlugin, ReportsTheLatencyForTheSampleRate)
 
 TEST_F (HostedPlugin, StateSurvivesASaveAndRestoreThroughTheHost)
 {
-    const std::pair<const char*, float> changes[] = { { "Target", 0.73f }, { "Mix", 0.25f }, { "Dual", 1.0f },
-                                                      { "Use BPM", 0.0f }, { "Swell Strength", 0.9f } };
+    const std::pair<const char*, float> changes[] = { { "Target", 0.73f }, { "Mix", 0.25f }, { "Dual", 1.0f }, { "Use BPM", 0.0f }, { "Swell Strength", 0.9f } };
 
     for (const auto& [name, value] : changes)
         parameterNamed (*plugin, name)->setValueNotifyingHost (value);

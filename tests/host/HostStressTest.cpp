@@ -82,7 +82,6 @@ struct Figures
     std::int64_t heapAfterTenthCycle = -1, heapAfterLastCycle = -1;
 };
 
-
 /** The message thread's side of the session: the editor, the project's state and the
     parameters a user moves, for one run of the audio thread. */
 class MessageThreadActivity
@@ -184,8 +183,7 @@ private:
     host's own bypass. Runs on the audio thread. */
 std::function<void (juce::Random&)> automationFor (juce::AudioPluginInstance& plugin)
 {
-    return [own = ownParameters (plugin), hostBypass = plugin.getBypassParameter()] (juce::Random& random)
-    {
+    return [own = ownParameters (plugin), hostBypass = plugin.getBypassParameter()] (juce::Random& random) {
         for (int moves = random.nextInt (4); --moves >= 0;)
             own[static_cast<size_t> (random.nextInt (static_cast<int> (own.size())))]->setValue (random.nextFloat());
 
@@ -246,13 +244,7 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
         }
 
         const auto tempoBpm = random.nextInt (4) == 0 ? 0.0 : 60.0 + 140.0 * random.nextDouble();
-        HostAudioThread audio (*plugin, HostAudioThread::Settings (rate, blockSize)
-                                            .withRandomBlockLengths()
-                                            .asFastAsPossible()
-                                            .withHostileInput()
-                                            .withTempo (tempoBpm)
-                                            .withSeed (random.nextInt64())
-                                            .automating (automationFor (*plugin)));
+        HostAudioThread audio (*plugin, HostAudioThread::Settings (rate, blockSize).withRandomBlockLengths().asFastAsPossible().withHostileInput().withTempo (tempoBpm).withSeed (random.nextInt64()).automating (automationFor (*plugin)));
 
         activity.runUntil (std::min (end, nowSeconds() + 1.0 + 5.0 * random.nextDouble()));
         audio.stop();

@@ -22,8 +22,7 @@ int countInsteadOfExiting (Display*, XErrorEvent*)
     loop) and an error handler that does not end the process. Xlib's handler is per process,
     so this one also serves the plug-in's copy of the framework, which installs none when
     it is not a stand-alone application. Runs before main, ahead of any Xlib call. */
-const bool xlibPrepared = []
-{
+const bool xlibPrepared = [] {
     XInitThreads();
     XSetErrorHandler (countInsteadOfExiting);
     return true;

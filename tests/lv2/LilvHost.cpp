@@ -146,8 +146,7 @@ PluginInstance::PluginInstance (double sampleRateHz, int maximumBlockSize)
     if (ins != 2 || outs != 2)
         throw std::runtime_error ("the plug-in is not stereo in and out");
 
-    const auto designated = [&] (const char* portClass, const char* designation)
-    {
+    const auto designated = [&] (const char* portClass, const char* designation) {
         const auto* port = lilv_plugin_get_port_by_designation (host.plugin(), host.node (portClass), host.node (designation));
 
         if (port == nullptr)
@@ -265,8 +264,7 @@ LV2_State_Status PluginInstance::restoreBlob (const Bytes& blob)
 std::string PluginInstance::savedProjectState()
 {
     auto& urids = host.urids();
-    const auto portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void*
-    {
+    const auto portValue = [] (const char* symbol, void* self, uint32_t* size, uint32_t* type) -> const void* {
         auto& plugin = *static_cast<PluginInstance*> (self);
         *size = sizeof (float);
         *type = plugin.host.urids().map (LV2_ATOM__Float);

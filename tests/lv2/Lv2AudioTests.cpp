@@ -30,8 +30,16 @@ long firstDifferenceFromDelayedInput (const std::array<std::vector<float>, 2>& i
 
 TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
 {
-    const struct { double rateHz; int latency; } cases[] = {
-        { 44100.0, 433 }, { 48000.0, 472 }, { 88200.0, 867 }, { 96000.0, 944 }, { 192000.0, 1888 },
+    const struct
+    {
+        double rateHz;
+        int latency;
+    } cases[] = {
+        { 44100.0, 433 },
+        { 48000.0, 472 },
+        { 88200.0, 867 },
+        { 96000.0, 944 },
+        { 192000.0, 1888 },
     };
 
     for (const auto& c : cases)
@@ -66,8 +74,15 @@ TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
     // Each leaves only the dry path: "mix" 0 blends none of the levelled signal in; the
     // plug-in's own "Bypass" and the host's bypass (the lv2:enabled port off) return the
     // input through the same delay, as they do in the VST3, so the track stays in time.
-    const struct { const char* name; const char* id; float value; } cases[] = {
-        { "mix 0", "mix", 0.0f }, { "the plug-in's Bypass", "bypassToggleID", 1.0f }, { "the host's bypass", nullptr, 0.0f },
+    const struct
+    {
+        const char* name;
+        const char* id;
+        float value;
+    } cases[] = {
+        { "mix 0", "mix", 0.0f },
+        { "the plug-in's Bypass", "bypassToggleID", 1.0f },
+        { "the host's bypass", nullptr, 0.0f },
     };
 
     for (const auto& c : cases)
@@ -91,9 +106,18 @@ TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
 TEST (Lv2Audio, EveryOutputSampleIsFiniteOnHostileInput)
 {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    const struct { const char* name; float value; } stretches[] = {
-        { "NaN", std::numeric_limits<float>::quiet_NaN() }, { "+inf", inf }, { "-inf", -inf },
-        { "huge", 1e30f }, { "denormal", 1e-42f }, { "full scale", 1.0f }, { "silence", 0.0f },
+    const struct
+    {
+        const char* name;
+        float value;
+    } stretches[] = {
+        { "NaN", std::numeric_limits<float>::quiet_NaN() },
+        { "+inf", inf },
+        { "-inf", -inf },
+        { "huge", 1e30f },
+        { "denormal", 1e-42f },
+        { "full scale", 1.0f },
+        { "silence", 0.0f },
     };
 
     for (const bool costly : { false, true })

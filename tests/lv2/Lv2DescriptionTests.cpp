@@ -41,8 +41,8 @@ protected:
     {
         auto* value = lilv_world_get (host.world(), subject, host.node (predicate), nullptr);
         const float number = value != nullptr && lilv_node_is_float (value) ? lilv_node_as_float (value)
-                           : value != nullptr && lilv_node_is_int (value)   ? static_cast<float> (lilv_node_as_int (value))
-                                                                             : -1.0f;
+            : value != nullptr && lilv_node_is_int (value)                  ? static_cast<float> (lilv_node_as_int (value))
+                                                                            : -1.0f;
         lilv_node_free (value);
         return number;
     }
@@ -102,7 +102,7 @@ TEST_F (Lv2Description, NeedsOnlyFeaturesEveryHostOffers)
     auto* required = lilv_plugin_get_required_features (host.plugin());
 
     LILV_FOREACH (nodes, i, required)
-        EXPECT_TRUE (offeredByHosts.count (lilv_node_as_uri (lilv_nodes_get (required, i))) == 1) << lilv_node_as_uri (lilv_nodes_get (required, i));
+    EXPECT_TRUE (offeredByHosts.count (lilv_node_as_uri (lilv_nodes_get (required, i))) == 1) << lilv_node_as_uri (lilv_nodes_get (required, i));
 
     lilv_nodes_free (required);
 }

@@ -20,8 +20,14 @@ constexpr double sampleRateHz = 48000.0;
 constexpr int blockSize = 512;
 
 const std::pair<const char*, float> someSettings[] = {
-    { "level", 0.7f }, { "mix", 0.8f }, { "threshold", 0.3f }, { "fractionRadioID", 0.0f },
-    { "dualRadioID", 1.0f }, { "swellStrength", 0.6f }, { "showInputToggleID", 1.0f }, { "lag", 0.1f },
+    { "level", 0.7f },
+    { "mix", 0.8f },
+    { "threshold", 0.3f },
+    { "fractionRadioID", 0.0f },
+    { "dualRadioID", 1.0f },
+    { "swellStrength", 0.6f },
+    { "showInputToggleID", 1.0f },
+    { "lag", 0.1f },
 };
 
 void applySomeSettings (PluginInstance& plugin)
@@ -103,8 +109,7 @@ TEST (Lv2State, HostileStateIsIgnored)
     const std::string goodXml = R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="level" value="0.9"/></PARAMETERS>)";
     auto wrongMagic = blobWithXml (goodXml);
     wrongMagic[0] = 'X';
-    auto withLength = [] (const std::string& xml, std::uint32_t length)
-    {
+    auto withLength = [] (const std::string& xml, std::uint32_t length) {
         auto blob = blobWithXml (xml);
         for (int i = 0; i < 4; ++i)
             blob[static_cast<std::size_t> (4 + i)] = static_cast<std::uint8_t> (length >> (8 * i));
@@ -112,7 +117,11 @@ TEST (Lv2State, HostileStateIsIgnored)
     };
 
     // The state tests' hostile blobs, handed over in the plug-in's own state text.
-    const struct { const char* name; Bytes blob; } blobs[] = {
+    const struct
+    {
+        const char* name;
+        Bytes blob;
+    } blobs[] = {
         { "empty", {} },
         { "header only", { 'V', 'C', '2', '!', 0, 0, 0, 0 } },
         { "wrong magic", wrongMagic },
@@ -145,8 +154,20 @@ TEST (Lv2State, HostileStateIsIgnored)
     // And what only the state text can carry: a project file edited by hand or damaged. The
     // framework's reader would allocate whatever size a text claims, negative ones included.
     const std::string texts[] = {
-        "-1.AAAA", "-2147483648.", "4294967295.A", "99999999999999999999.A", "2000000000.", "9999999.",
-        "12.!!!!", " 12.AAAAAAAAAAAAAAAA", "12", "", ".", "..", "3.AAAAAAAA", std::string ("5.\0AAAA", 7),
+        "-1.AAAA",
+        "-2147483648.",
+        "4294967295.A",
+        "99999999999999999999.A",
+        "2000000000.",
+        "9999999.",
+        "12.!!!!",
+        " 12.AAAAAAAAAAAAAAAA",
+        "12",
+        "",
+        ".",
+        "..",
+        "3.AAAAAAAA",
+        std::string ("5.\0AAAA", 7),
     };
 
     for (const auto& text : texts)

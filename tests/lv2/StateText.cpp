@@ -89,8 +89,7 @@ std::map<std::string, std::string> parameterValuesIn (const Bytes& blob)
     const std::string text (blob.begin(), blob.end());
     std::map<std::string, std::string> values;
 
-    const auto attribute = [&text] (std::size_t element, std::size_t end, std::string_view name) -> std::optional<std::string>
-    {
+    const auto attribute = [&text] (std::size_t element, std::size_t end, std::string_view name) -> std::optional<std::string> {
         std::string needle (1, ' ');
         needle.append (name).append ("=\"");
         const auto at = text.find (needle, element);

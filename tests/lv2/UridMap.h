@@ -2,10 +2,10 @@
 
 #include <lv2/urid/urid.h>
 
+#include <deque>
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <deque>
 
 namespace tidewell::lv2test
 {

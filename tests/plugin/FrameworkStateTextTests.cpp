@@ -40,7 +40,11 @@ TEST (FrameworkStateText, PassesTextTheReaderIgnoresAnyway)
 
 TEST (FrameworkStateText, RefusesSizesTheReaderWouldAllocateBlindly)
 {
-    const struct { const char* name; std::string text; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::string text;
+    } cases[] = {
         { "negative", "-1.AAAA" },
         { "most negative", "-2147483648." },
         { "past 32 bits", "4294967295.A" },

@@ -11,10 +11,10 @@
 
 namespace
 {
-using tidewell::test::SteadyTransport;
 using tidewell::test::prepare;
 using tidewell::test::run;
 using tidewell::test::setParameter;
+using tidewell::test::SteadyTransport;
 
 juce::AudioBuffer<float> noise (int numSamples, float amplitude, unsigned seed)
 {
@@ -222,12 +222,18 @@ TEST (ProcessorEndToEnd, EverySampleRateStaysFiniteAndBounded)
             if (extreme)
             {
                 const std::pair<const char*, float> settings[] = {
-                    { tidewell::ParamIDs::level, 1.0f },       { tidewell::ParamIDs::maxGain, 1.0f },
-                    { tidewell::ParamIDs::output, 1.0f },      { tidewell::ParamIDs::input, 1.0f },
-                    { tidewell::ParamIDs::envelopeLag, 1.0f }, { tidewell::ParamIDs::lowPass, 1.0f },
-                    { tidewell::ParamIDs::highPass, 0.0f },    { tidewell::ParamIDs::transEmph, 1.0f },
-                    { tidewell::ParamIDs::threshRes, 1.0f },   { tidewell::ParamIDs::useBpmToggle, 0.0f },
-                    { tidewell::ParamIDs::depump, 1.0f },      { tidewell::ParamIDs::threshold, 0.0f },
+                    { tidewell::ParamIDs::level, 1.0f },
+                    { tidewell::ParamIDs::maxGain, 1.0f },
+                    { tidewell::ParamIDs::output, 1.0f },
+                    { tidewell::ParamIDs::input, 1.0f },
+                    { tidewell::ParamIDs::envelopeLag, 1.0f },
+                    { tidewell::ParamIDs::lowPass, 1.0f },
+                    { tidewell::ParamIDs::highPass, 0.0f },
+                    { tidewell::ParamIDs::transEmph, 1.0f },
+                    { tidewell::ParamIDs::threshRes, 1.0f },
+                    { tidewell::ParamIDs::useBpmToggle, 0.0f },
+                    { tidewell::ParamIDs::depump, 1.0f },
+                    { tidewell::ParamIDs::threshold, 0.0f },
                 };
 
                 for (const auto& [id, value] : settings)

@@ -90,8 +90,7 @@ TEST (ProcessorShell, LatencyScalesWithTheSampleRate)
     {
         double sampleRate;
         int latency;
-    } cases[] = { { 22050.0, 216 }, { 44100.0, 433 }, { 48000.0, 472 }, { 88200.0, 867 },
-                  { 96000.0, 944 }, { 192000.0, 1888 } };
+    } cases[] = { { 22050.0, 216 }, { 44100.0, 433 }, { 48000.0, 472 }, { 88200.0, 867 }, { 96000.0, 944 }, { 192000.0, 1888 } };
 
     for (const auto& c : cases)
     {

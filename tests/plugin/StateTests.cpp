@@ -64,7 +64,7 @@ juce::MemoryBlock blobFromBytes (std::initializer_list<unsigned char> bytes)
 std::string parameterXml (const std::string& id, const std::string& value)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id=")" + id + R"(" value=")" + value
-         + R"("/></PARAMETERS>)";
+        + R"("/></PARAMETERS>)";
 }
 } // namespace
 
@@ -137,8 +137,7 @@ TEST (State, BadBlobsChangeNothing)
         // Malformed UTF-8 right before the terminator: the framework's parser reads past its buffer here.
         { "malformed utf-8", blobFromBytes ({ 'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', '>', 'x', 0xFF, 0 }) },
         // A processing instruction inside an element: the framework's parser never returns here.
-        { "processing instruction", blobFromBytes ({ 'V', 'C', '2', '!', 14, 0, 0, 0, '<', 'a', '>', '<', '?', 'x', '?', '>',
-                                                     't', '<', '/', 'a', '>', 0 }) },
+        { "processing instruction", blobFromBytes ({ 'V', 'C', '2', '!', 14, 0, 0, 0, '<', 'a', '>', '<', '?', 'x', '?', '>', 't', '<', '/', 'a', '>', 0 }) },
         { "overlong utf-8", blobWithXml ("<PARAMETERS><PARAM id=\"\xC0\xAF\" value=\"0.9\"/></PARAMETERS>") },
         { "surrogate reference", blobWithXml (R"(<PARAMETERS><PARAM id="&#xD800;" value="0.9"/></PARAMETERS>)") },
     };
@@ -160,7 +159,7 @@ TEST (State, NonFiniteValuesKeepTheCurrentValue)
         processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.3f);
 
         const std::string xml = std::string (R"(<PARAMETERS><PARAM id="mix" value=")") + value
-                              + R"("/><PARAM id="level" value="0.8"/></PARAMETERS>)";
+            + R"("/><PARAM id="level" value="0.8"/></PARAMETERS>)";
         const auto blob = blobWithXml (xml);
         processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 

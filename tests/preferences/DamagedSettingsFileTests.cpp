@@ -117,7 +117,9 @@ TEST_F (DamagedSettingsFile, GivesDefaultsAtOnceAndIsReplacedByTheNextChange)
         { "value without a val attribute", holding ("<VALUE name=\"refreshRateHz\"/>\n") },
         { "unclosed root", header + "<PROPERTIES>\n" + wellFormedValue },
         { "other root", header + "<SETTINGS>\n" + wellFormedValue + "</SETTINGS>\n" },
-        { "binary form", std::string ("PROP\x01\x00\x00\x00refreshRateHz\x00" "100\x00", 26) },
+        { "binary form", std::string ("PROP\x01\x00\x00\x00refreshRateHz\x00"
+                                      "100\x00",
+                                      26) },
         { "compressed binary form", std::string ("CPRP\x1f\x8b\x08\x00garbage", 16) },
         { "larger than any settings file", holding (wellFormedValue + std::string (70000, ' ')) },
     };
@@ -127,8 +129,7 @@ TEST_F (DamagedSettingsFile, GivesDefaultsAtOnceAndIsReplacedByTheNextChange)
         SCOPED_TRACE (file.name);
         ASSERT_TRUE (storeSettingsBytes (file.bytes));
 
-        const auto run = tidewell::test::runInChildProcess ([]
-        {
+        const auto run = tidewell::test::runInChildProcess ([] {
             ChildChecks checks;
             checks.expect (shownValues (*tidewell::readPluginSettingsOnDisk()) == defaultValues, "the worker's read gives the defaults");
 
@@ -136,7 +137,8 @@ TEST_F (DamagedSettingsFile, GivesDefaultsAtOnceAndIsReplacedByTheNextChange)
             checks.expect (shownValues (*settings) == defaultValues, "the settings object gives the defaults");
             checkNextChangeIsSaved (*settings, checks);
             return checks.failures;
-        }, hangLimit);
+        },
+                                                            hangLimit);
 
         EXPECT_TRUE (run.finishedInTime) << "reading or saving the settings did not return within the limit";
         EXPECT_EQ (run.exitCode, 0);
@@ -145,8 +147,7 @@ TEST_F (DamagedSettingsFile, GivesDefaultsAtOnceAndIsReplacedByTheNextChange)
 
 TEST_F (DamagedSettingsFile, TruncatedOrCorruptedFileGivesDefaultsOrWhatItValidlyHolds)
 {
-    const auto run = tidewell::test::runInChildProcess ([]
-    {
+    const auto run = tidewell::test::runInChildProcess ([] {
         ChildChecks checks;
 
         {
@@ -193,7 +194,8 @@ TEST_F (DamagedSettingsFile, TruncatedOrCorruptedFileGivesDefaultsOrWhatItValidl
         }
 
         return checks.failures;
-    }, loopLimit);
+    },
+                                                        loopLimit);
 
     EXPECT_TRUE (run.finishedInTime) << "reading or saving the settings did not return within the limit";
     EXPECT_EQ (run.exitCode, 0);
@@ -201,8 +203,7 @@ TEST_F (DamagedSettingsFile, TruncatedOrCorruptedFileGivesDefaultsOrWhatItValidl
 
 TEST_F (DamagedSettingsFile, WhatTheFrameworkWritesReadsBackExactly)
 {
-    const auto run = tidewell::test::runInChildProcess ([]
-    {
+    const auto run = tidewell::test::runInChildProcess ([] {
         ChildChecks checks;
         juce::StringPairArray written (false);
         written.set (tidewell::checkForUpdatesKey, "0");
@@ -210,7 +211,8 @@ TEST_F (DamagedSettingsFile, WhatTheFrameworkWritesReadsBackExactly)
         written.set ("ampersand", "a & b > c");
         written.set ("quotes", "\"double\" and 'single'");
         written.set ("whitespace", "tab\there, line\nand return\r");
-        written.set ("nonAscii", juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9D\x84\x9E"));
+        written.set ("nonAscii", juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F"
+                                                         "e \xE2\x9C\x93 \xF0\x9D\x84\x9E"));
         written.set ("empty", "");
 
         {
@@ -226,7 +228,8 @@ TEST_F (DamagedSettingsFile, WhatTheFrameworkWritesReadsBackExactly)
         checks.expect (stored.has_value() && *stored == written, "the strict reader gives every written value");
         checks.expect (tidewell::openPluginSettingsFile()->getAllProperties() == written, "a new settings object loads every value");
         return checks.failures;
-    }, hangLimit);
+    },
+                                                        hangLimit);
 
     EXPECT_TRUE (run.finishedInTime);
     EXPECT_EQ (run.exitCode, 0);

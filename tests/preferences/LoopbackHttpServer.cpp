@@ -67,7 +67,7 @@ using OwnedSocket = std::unique_ptr<int, SocketCloser>;
 std::string httpAnswer (const std::string& content, size_t announcedLength)
 {
     return "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string (announcedLength)
-         + "\r\nConnection: close\r\n\r\n" + content;
+        + "\r\nConnection: close\r\n\r\n" + content;
 }
 
 /** An HTTP answer sending the client on to location. */

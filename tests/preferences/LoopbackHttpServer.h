@@ -16,12 +16,12 @@ class LoopbackHttpServer
 public:
     enum class Behaviour
     {
-        answer,      // "200 OK" with the given body, then hangs up
-        hangUp,      // accepts and closes the connection without a word
+        answer, // "200 OK" with the given body, then hangs up
+        hangUp, // accepts and closes the connection without a word
         neverAnswer, // accepts, reads the request and keeps the connection silent
         stallMidFile, // starts a "200 OK" answer with part of the body, then falls silent
-        redirect,    // "302 Found" to the address given as the body, then hangs up
-        refuse       // nothing listens on the port, so connecting is refused
+        redirect, // "302 Found" to the address given as the body, then hangs up
+        refuse // nothing listens on the port, so connecting is refused
     };
 
     /** body is the file served, or the address redirected to. */

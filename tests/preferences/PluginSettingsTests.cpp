@@ -28,7 +28,7 @@ bool storeSettingsText (const juce::String& text)
 juce::String settingsFileHolding (const char* key, const char* storedText)
 {
     return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"")
-         + key + "\" val=\"" + storedText + "\"/>\n</PROPERTIES>\n";
+        + key + "\" val=\"" + storedText + "\"/>\n</PROPERTIES>\n";
 }
 
 class PluginSettings : public testing::Test

@@ -22,10 +22,10 @@ constexpr VersionCase versionCases[] = {
     { "1.0.9", false },
     { "0.9.9", false },
     { "", false },
-    { "1.1.4b", false },       // the last component reads as 4
-    { "v2.0", false },         // the first component reads as 0
-    { "-2147483648", false },  // a hostile number is just a very small one
-    { "+2", true },            // a sign is allowed
+    { "1.1.4b", false }, // the last component reads as 4
+    { "v2.0", false }, // the first component reads as 0
+    { "-2147483648", false }, // a hostile number is just a very small one
+    { "+2", true }, // a sign is allowed
 };
 } // namespace
 

@@ -77,10 +77,13 @@ TEST (VersionFile, NoBytesBeforeAReleaseLineHideIt)
         const char* expectedUtf8;
     } cases[] = {
         { "Tidewell:\xe0\xce\xd1\xd2.0\nPPPPPP", "Tidewell:\xc3\xa0\xc3\x8e\xc3\x91\xc3\x92.0\nPPPPPP" },
-        { std::string ("a\0b", 3), "a\xef\xbf\xbd" "b" },
+        { std::string ("a\0b", 3), "a\xef\xbf\xbd"
+                                   "b" },
         { "Caf\xe9", "Caf\xc3\xa9" },
         { "\xe2\x82", "\xc3\xa2\xc2\x82" },
-        { "\xef\xbb\xbf" "Caf\xc3\xa9", "Caf\xc3\xa9" },
+        { "\xef\xbb\xbf"
+          "Caf\xc3\xa9",
+          "Caf\xc3\xa9" },
     };
     const std::string releaseLine = "\nTidewell: 9.9\n";
 

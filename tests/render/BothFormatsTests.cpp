@@ -62,11 +62,14 @@ TEST_F (BothFormats, RenderTheSameFileSampleForSample)
     const auto input = path ("in.wav");
     writeSound (input, steppedNoise (2, 48000, 48000 * 8, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
 
-    const struct { const char* name; std::vector<std::string> settings; } cases[] = {
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> settings;
+    } cases[] = {
         { "defaults", {} },
         { "music preset at 120 BPM", { "--preset", "music", "--bpm", "120" } },
-        { "costly settings", { "--set", "dualRadioID=on", "--set", "fractionRadioID=off", "--set", "envelopeLag=1",
-                               "--set", "transEmph=1", "--set", "swellStrength=1", "--set", "useBPMToggleID=off" } },
+        { "costly settings", { "--set", "dualRadioID=on", "--set", "fractionRadioID=off", "--set", "envelopeLag=1", "--set", "transEmph=1", "--set", "swellStrength=1", "--set", "useBPMToggleID=off" } },
     };
 
     for (const auto& c : cases)

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <thread>
 
 namespace tidewell::test
@@ -154,8 +154,7 @@ TEST_F (RenderTool, SavedStateLoadsBackWithEveryValue)
     for (const auto* expected : { "level ", "dualRadioID", "swellStrength", "useBPMToggleID" })
         EXPECT_NE (listed.standardOutput.find (expected), std::string::npos) << expected;
 
-    const auto lineOf = [&] (const std::string& id)
-    {
+    const auto lineOf = [&] (const std::string& id) {
         const auto start = listed.standardOutput.find ("\n" + id + " ");
         return listed.standardOutput.substr (start + 1, listed.standardOutput.find ('\n', start + 1) - start - 1);
     };
@@ -265,8 +264,10 @@ TEST_F (RenderTool, BadInputFailsWithItsOwnExitCodeAndLeavesNoFile)
         for (const auto& argument : c.arguments)
             label += argument + " ";
 
-        EXPECT_EQ (run.exitCode, c.exitCode) << label << "\n" << run.standardError;
-        EXPECT_NE (run.standardError.find (c.message), std::string::npos) << label << "\n" << run.standardError;
+        EXPECT_EQ (run.exitCode, c.exitCode) << label << "\n"
+                                             << run.standardError;
+        EXPECT_NE (run.standardError.find (c.message), std::string::npos) << label << "\n"
+                                                                          << run.standardError;
         EXPECT_EQ (std::count (run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
         EXPECT_TRUE (run.standardOutput.empty()) << label;
         EXPECT_EQ (leftovers ({ "good.wav", "empty.wav", "text.wav", "bad.state", "folder.vst3" }).joinIntoString (" "), "") << label;

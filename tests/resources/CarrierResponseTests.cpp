@@ -157,10 +157,21 @@ TEST (CarrierResponse, FollowsTheLevelEnvelope)
 {
     // 5 ms RMS windows: quiet for the first 10 ms, the burst at 15-20 ms, then a
     // straight fall in dB from -30 dBFS at 25 ms to -41 dBFS at 95 ms.
-    const struct { double centreMs, levelDb; } points[] = {
-        { 2.5, -69.0 }, { 7.5, -69.0 }, { 17.5, -25.0 },
-        { 25.0, -30.0 }, { 35.0, -31.571 }, { 45.0, -33.143 }, { 55.0, -34.714 },
-        { 65.0, -36.286 }, { 75.0, -37.857 }, { 85.0, -39.429 }, { 95.0, -41.0 },
+    const struct
+    {
+        double centreMs, levelDb;
+    } points[] = {
+        { 2.5, -69.0 },
+        { 7.5, -69.0 },
+        { 17.5, -25.0 },
+        { 25.0, -30.0 },
+        { 35.0, -31.571 },
+        { 45.0, -33.143 },
+        { 55.0, -34.714 },
+        { 65.0, -36.286 },
+        { 75.0, -37.857 },
+        { 85.0, -39.429 },
+        { 95.0, -41.0 },
     };
     const auto samples = carrierSamples();
 
@@ -173,7 +184,10 @@ TEST (CarrierResponse, FollowsTheLevelEnvelope)
 TEST (CarrierResponse, HasTheOctaveBandResponse)
 {
     // Octave bands below 11.25 kHz (edges 11250 / 2^n, exact, since many fall on a bin), then the three top bands.
-    const struct { double lowHz, highHz, minDb, maxDb; } bands[] = {
+    const struct
+    {
+        double lowHz, highHz, minDb, maxDb;
+    } bands[] = {
         { 0.0, 43.9453125, -28.5, -25.5 },
         { 43.9453125, 87.890625, -9.5, -6.5 },
         { 87.890625, 175.78125, 5.0, 7.0 },

@@ -191,8 +191,14 @@ TEST (EmbeddedImages, BackplateScreenCoversTheTraceArea)
     const auto backplate = juce::ImageCache::getFromMemory (BinaryData::backplate_png, BinaryData::backplate_pngSize);
 
     // Image pixels: the screen spans x 197..1850 and y 531..1562 (editor 75, 200, 618 x 386).
-    const struct { int insideX, insideY, outsideX, outsideY; } edges[] = {
-        { 197, 1000, 196, 1000 }, { 1850, 1000, 1851, 1000 }, { 1000, 531, 1000, 529 }, { 1000, 1562, 1000, 1563 },
+    const struct
+    {
+        int insideX, insideY, outsideX, outsideY;
+    } edges[] = {
+        { 197, 1000, 196, 1000 },
+        { 1850, 1000, 1851, 1000 },
+        { 1000, 531, 1000, 529 },
+        { 1000, 1562, 1000, 1563 },
     };
 
     for (const auto& edge : edges)
@@ -208,8 +214,7 @@ TEST (EmbeddedImages, BackplateScreenCoversTheTraceArea)
 TEST (EmbeddedImages, BackplateReferenceLineIsOnRows1044To1051)
 {
     const auto backplate = juce::ImageCache::getFromMemory (BinaryData::backplate_png, BinaryData::backplate_pngSize);
-    const auto brightestInRow = [&backplate] (int y)
-    {
+    const auto brightestInRow = [&backplate] (int y) {
         float brightest = 0.0f;
         for (int x = 400; x < 1700; ++x)
             brightest = std::max (brightest, backplate.getPixelAt (x, y).getPerceivedBrightness());

@@ -15,16 +15,20 @@ constexpr double sampleRates[] = { 44100.0, 192000.0 };
 constexpr int preparedBlockSamples = 512;
 constexpr int blockLengths[] = { 1, 64, 512, 4096, 17, 3000 };
 
-enum class Input { noise, silence, notANumber };
+enum class Input
+{
+    noise,
+    silence,
+    notANumber
+};
 constexpr Input inputs[] = { Input::noise, Input::silence, Input::notANumber };
 
 void fill (juce::AudioBuffer<float>& buffer, Input input, juce::Random& random)
 {
     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            buffer.setSample (ch, i, input == Input::silence      ? 0.0f
-                                   : input == Input::notANumber ? std::numeric_limits<float>::quiet_NaN()
-                                                                 : random.nextFloat() * 2.0f - 1.0f);
+            buffer.setSample (ch, i, input == Input::silence ? 0.0f : input == Input::notANumber ? std::numeric_limits<float>::quiet_NaN()
+                                                                                                 : random.nextFloat() * 2.0f - 1.0f);
 }
 
 /** The host's own bypass, called as a real-time caller would: from a function the

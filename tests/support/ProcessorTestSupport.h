@@ -26,9 +26,9 @@ inline void prepare (TidewellAudioProcessor& processor, double sampleRate, int b
 /** Runs a stereo signal through the processor in blocks whose lengths cycle through the
     list, moving the transport (if any) on after each block. */
 inline juce::AudioBuffer<float> run (TidewellAudioProcessor& processor,
-                              const juce::AudioBuffer<float>& input,
-                              const std::vector<int>& blockLengths,
-                              SteadyTransport* transport = nullptr)
+                                     const juce::AudioBuffer<float>& input,
+                                     const std::vector<int>& blockLengths,
+                                     SteadyTransport* transport = nullptr)
 {
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer midi;

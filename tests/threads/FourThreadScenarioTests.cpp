@@ -87,9 +87,9 @@ float sampleDisplayFeed (const TidewellAudioProcessor& processor)
     const auto& feed = processor.getDisplayFeed();
     constexpr auto relaxed = tidewell::DisplayFeed::relaxed;
     auto sum = feed.inputRms.load() + feed.outputRms.load() + feed.detectorRms.load()
-             + feed.appliedGain.load (relaxed) + feed.effectiveThreshold.load (relaxed)
-             + feed.levelDifference[0].load (relaxed) + feed.levelDifference[1].load (relaxed)
-             + feed.transientFlux.load (relaxed) + feed.transientThreshold.load (relaxed);
+        + feed.appliedGain.load (relaxed) + feed.effectiveThreshold.load (relaxed)
+        + feed.levelDifference[0].load (relaxed) + feed.levelDifference[1].load (relaxed)
+        + feed.transientFlux.load (relaxed) + feed.transientThreshold.load (relaxed);
 
     for (const auto flag : { feed.transientActive.load (relaxed), feed.attackActive[0].load (relaxed),
                              feed.attackActive[1].load (relaxed), processor.updateAvailableFlag.load() })

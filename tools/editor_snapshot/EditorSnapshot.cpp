@@ -72,8 +72,7 @@ int render (const juce::File& folder)
     TidewellAudioProcessor processor { juce::URL (offlineVersionFile) };
     bool ok = true;
 
-    const auto save = [&] (TidewellAudioProcessorEditor& editor, const Picture& picture)
-    {
+    const auto save = [&] (TidewellAudioProcessorEditor& editor, const Picture& picture) {
         const auto file = folder.getChildFile (picture.fileName);
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, picture.scale);
 
