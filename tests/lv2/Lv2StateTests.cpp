@@ -3,6 +3,7 @@
 // when a project file hands back something else.
 #include "LilvHost.h"
 #include "ReferenceParameters.h"
+#include "tests/support/HostileStateBlobs.h"
 
 #include <lv2/atom/atom.h>
 
@@ -106,48 +107,14 @@ TEST (Lv2State, StateSavedByTheVst3ReadsTheSameAndComesBackUnchanged)
 
 TEST (Lv2State, HostileStateIsIgnored)
 {
-    const std::string goodXml = R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id="level" value="0.9"/></PARAMETERS>)";
-    auto wrongMagic = blobWithXml (goodXml);
-    wrongMagic[0] = 'X';
-    auto withLength = [] (const std::string& xml, std::uint32_t length) {
-        auto blob = blobWithXml (xml);
-        for (int i = 0; i < 4; ++i)
-            blob[static_cast<std::size_t> (4 + i)] = static_cast<std::uint8_t> (length >> (8 * i));
-        return blob;
-    };
-
     // The state tests' hostile blobs, handed over in the plug-in's own state text.
-    const struct
-    {
-        const char* name;
-        Bytes blob;
-    } blobs[] = {
-        { "empty", {} },
-        { "header only", { 'V', 'C', '2', '!', 0, 0, 0, 0 } },
-        { "wrong magic", wrongMagic },
-        { "zero length", withLength (goodXml, 0) },
-        { "negative length", withLength (goodXml, static_cast<std::uint32_t> (-5)) },
-        { "truncated text", blobWithXml (goodXml.substr (0, goodXml.size() / 2)) },
-        { "other root", blobWithXml (R"(<OTHER><PARAM id="level" value="0.9"/></OTHER>)") },
-        { "not xml", blobWithXml ("level=0.9") },
-        { "text inside the root", blobWithXml (R"(<PARAMETERS>x<PARAM id="level" value="0.9"/></PARAMETERS>)") },
-        { "nested element", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.9"><X/></PARAM></PARAMETERS>)") },
-        { "unknown entity", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="&nine;"/></PARAMETERS>)") },
-        { "duplicate attribute", blobWithXml (R"(<PARAMETERS><PARAM id="level" id="mix" value="0.9"/></PARAMETERS>)") },
-        { "comment", blobWithXml (R"(<PARAMETERS><!-- x --><PARAM id="level" value="0.9"/></PARAMETERS>)") },
-        { "two roots", blobWithXml (R"(<PARAMETERS/><PARAMETERS/>)") },
-        { "malformed utf-8", { 'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', '>', 'x', 0xFF, 0 } },
-        { "overlong utf-8", blobWithXml ("<PARAMETERS><PARAM id=\"\xC0\xAF\" value=\"0.9\"/></PARAMETERS>") },
-        { "surrogate reference", blobWithXml (R"(<PARAMETERS><PARAM id="&#xD800;" value="0.9"/></PARAMETERS>)") },
-    };
-
-    for (const auto& c : blobs)
+    for (const auto& c : tidewell::test::hostileStateBlobs())
     {
         PluginInstance plugin (sampleRateHz, blockSize);
         applySomeSettings (plugin);
         const auto before = plugin.savedBlob();
 
-        plugin.restoreBlob (c.blob);
+        plugin.restoreBlob (c.bytes);
         EXPECT_EQ (plugin.savedBlob(), before) << c.name;
     }
 

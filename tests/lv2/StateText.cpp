@@ -56,19 +56,6 @@ std::optional<Bytes> decodeStateText (const std::string& text)
     return blob;
 }
 
-Bytes blobWithXml (const std::string& xml)
-{
-    Bytes blob { 'V', 'C', '2', '!' };
-    const auto length = static_cast<std::uint32_t> (xml.size());
-
-    for (int shift = 0; shift < 32; shift += 8)
-        blob.push_back (static_cast<std::uint8_t> (length >> shift));
-
-    blob.insert (blob.end(), xml.begin(), xml.end());
-    blob.push_back (0);
-    return blob;
-}
-
 Bytes blobPart (const Bytes& state)
 {
     constexpr std::size_t headerBytes = 8;

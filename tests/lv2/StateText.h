@@ -17,9 +17,6 @@ using Bytes = std::vector<std::uint8_t>;
 std::string encodeStateText (const Bytes& blob);
 std::optional<Bytes> decodeStateText (const std::string& text);
 
-/** The state blob: "VC2!", a 32-bit little-endian length, the XML text, a zero byte. */
-Bytes blobWithXml (const std::string& xml);
-
 /** The blob alone, without what follows it: the VST3 wrapper appends a private block of its
     own to the blob in the state it stores, which tidewell-render's state files keep. */
 Bytes blobPart (const Bytes& state);

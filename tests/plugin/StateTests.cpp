@@ -1,6 +1,7 @@
 #include "plugin/ParameterStateXml.h"
 #include "plugin/StateBlob.h"
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/HostileStateBlobs.h"
 
 #include <gtest/gtest.h>
 
@@ -55,17 +56,6 @@ juce::MemoryBlock blobWithXml (const std::string& xml)
 {
     return blobWithXml (xml, static_cast<std::int32_t> (xml.size()));
 }
-
-juce::MemoryBlock blobFromBytes (std::initializer_list<unsigned char> bytes)
-{
-    return { std::data (bytes), bytes.size() };
-}
-
-std::string parameterXml (const std::string& id, const std::string& value)
-{
-    return R"(<?xml version="1.0" encoding="UTF-8"?><PARAMETERS><PARAM id=")" + id + R"(" value=")" + value
-        + R"("/></PARAMETERS>)";
-}
 } // namespace
 
 TEST (State, SavedBlobHasTheHeaderXmlAndTerminator)
@@ -111,42 +101,11 @@ TEST (State, RoundTripRestoresEveryParameter)
 
 TEST (State, BadBlobsChangeNothing)
 {
-    const std::string goodXml = parameterXml ("level", "0.9");
-    auto wrongMagic = blobWithXml (goodXml);
-    static_cast<char*> (wrongMagic.getData())[0] = 'X';
-
-    const struct
-    {
-        const char* name;
-        juce::MemoryBlock blob;
-    } cases[] = {
-        { "empty", {} },
-        { "header only", blobFromBytes ({ 'V', 'C', '2', '!', 0, 0, 0, 0 }) },
-        { "wrong magic", wrongMagic },
-        { "zero length", blobWithXml (goodXml, 0) },
-        { "negative length", blobWithXml (goodXml, -5) },
-        { "truncated text", blobWithXml (goodXml.substr (0, goodXml.size() / 2)) },
-        { "other root", blobWithXml (R"(<OTHER><PARAM id="level" value="0.9"/></OTHER>)") },
-        { "not xml", blobWithXml ("level=0.9") },
-        { "text inside the root", blobWithXml (R"(<PARAMETERS>x<PARAM id="level" value="0.9"/></PARAMETERS>)") },
-        { "nested element", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.9"><X/></PARAM></PARAMETERS>)") },
-        { "unknown entity", blobWithXml (R"(<PARAMETERS><PARAM id="level" value="&nine;"/></PARAMETERS>)") },
-        { "duplicate attribute", blobWithXml (R"(<PARAMETERS><PARAM id="level" id="mix" value="0.9"/></PARAMETERS>)") },
-        { "comment", blobWithXml (R"(<PARAMETERS><!-- x --><PARAM id="level" value="0.9"/></PARAMETERS>)") },
-        { "two roots", blobWithXml (R"(<PARAMETERS/><PARAMETERS/>)") },
-        // Malformed UTF-8 right before the terminator: the framework's parser reads past its buffer here.
-        { "malformed utf-8", blobFromBytes ({ 'V', 'C', '2', '!', 6, 0, 0, 0, '<', 'a', '>', 'x', 0xFF, 0 }) },
-        // A processing instruction inside an element: the framework's parser never returns here.
-        { "processing instruction", blobFromBytes ({ 'V', 'C', '2', '!', 14, 0, 0, 0, '<', 'a', '>', '<', '?', 'x', '?', '>', 't', '<', '/', 'a', '>', 0 }) },
-        { "overlong utf-8", blobWithXml ("<PARAMETERS><PARAM id=\"\xC0\xAF\" value=\"0.9\"/></PARAMETERS>") },
-        { "surrogate reference", blobWithXml (R"(<PARAMETERS><PARAM id="&#xD800;" value="0.9"/></PARAMETERS>)") },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : tidewell::test::hostileStateBlobs())
     {
         TidewellAudioProcessor processor;
         const auto before = valuesOf (processor);
-        processor.setStateInformation (c.blob.getData(), static_cast<int> (c.blob.getSize()));
+        processor.setStateInformation (c.bytes.data(), static_cast<int> (c.bytes.size()));
         EXPECT_EQ (valuesOf (processor), before) << c.name;
     }
 }

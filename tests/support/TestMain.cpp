@@ -22,11 +22,21 @@ juce::File isolateUserFolders()
 
     return home;
 }
+
+/** A test that is not given an X display must not find one: with DISPLAY unset the framework
+    falls back to ":0", which may be the private display that another test's window session,
+    running alongside, has started and is about to stop. */
+void keepAwayFromStrayDisplays()
+{
+    if (const auto* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+        setenv ("DISPLAY", "unix:65535", 1);
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     const auto home = isolateUserFolders();
+    keepAwayFromStrayDisplays();
     int result = 0;
 
     {
