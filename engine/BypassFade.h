@@ -26,7 +26,6 @@ public:
         while a fade is under way. */
     void endBlock (float* const* io, int numChannels, int numSamples) noexcept;
 
-    int getFadeSamples() const noexcept { return fadeSamples; }
     bool isFading() const noexcept { return position != target; }
 
 private:

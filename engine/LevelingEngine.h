@@ -53,7 +53,6 @@ public:
     const GainApplication& getGainApplication() const noexcept { return gainApplication; }
     const TransientDetector& getTransientDetector() const noexcept { return transientDetector; }
     const TransientFeed& getTransientFeed() const noexcept { return transientFeed; }
-    const BypassFade& getBypassFade() const noexcept { return bypassFade; }
     int getImpulseResponseLength() const { return detectorChain.getImpulseResponseLength(); }
     bool isBypassed() const noexcept { return bypassed; }
 
