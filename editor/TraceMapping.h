@@ -27,6 +27,12 @@ inline float xForEntry (int k) noexcept
     return left + static_cast<float> (k) * (static_cast<float> (layout::traceScreen.width) / static_cast<float> (historyLength - 1));
 }
 
+/** The distance between neighbouring entries, in device pixels at this many per editor pixel. */
+inline float entryStep (float pixelScale) noexcept
+{
+    return (xForEntry (historyLength - 1) - xForEntry (0)) * pixelScale / static_cast<float> (historyLength - 1);
+}
+
 /** Levels in dB: -60 dBFS and below (and silence) on the bottom edge, 0 dBFS and above on the top. */
 inline float levelY (float linearLevel) noexcept
 {

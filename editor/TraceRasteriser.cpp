@@ -1,90 +1,49 @@
-// The trace screen's lines and fills, drawn column by column straight into the canvas.
+// The trace screen's lines and fills, blended column by column straight into the canvas.
 #include "editor/TraceRasteriser.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <limits>
 
 namespace tidewell
 {
 namespace
 {
-constexpr int pointCount = traces::historyLength;
+// The widest stroke: its rows hold every stroke of its trace, as they share one centre.
+constexpr size_t widestStroke = 0;
+constexpr size_t coreStroke = std::size (traces::lineLayers) - 1; // the narrowest, drawn last
+static_assert (traces::lineLayers[0].width >= traces::lineLayers[1].width && traces::lineLayers[1].width >= traces::lineLayers[2].width);
 
-// Columns are drawn in strips this wide, every layer of a strip before the next strip, so
-// the rows a strip touches stay in the cache from the fill to the core.
-constexpr int stripWidth = 32;
-
-float widestLine()
+/** An opaque colour blended at some alpha, in 8-bit fixed point: the same arithmetic for a
+    lone pixel and for a run, so a pixel's result never depends on how it was reached. It
+    rounds down, as the framework's own blending does, so a faint glow is not a level brighter
+    than the framework would paint it. */
+struct Blend
 {
-    float widest = 0.0f;
+    juce::uint32 keep, red, green, blue;
 
-    for (const auto& layer : traces::lineLayers)
-        widest = std::max (widest, layer.width);
-
-    return widest;
-}
-
-/** The part of row [row, row + 1) that the span [top, bottom) covers. */
-float rowCoverage (float top, float bottom, int row)
-{
-    const auto r = static_cast<float> (row);
-    return std::clamp (std::min (bottom, r + 1.0f) - std::max (top, r), 0.0f, 1.0f);
-}
-
-/** Blends one pixel column, given the spans of its sub-columns in canvas rows: a row inside
-    every span is covered, one that some span ends in is covered by the mean of their shares. */
-void blendColumn (juce::uint8* columnTop, int lineStride, const float* tops, const float* bottoms, int subColumns,
-                  int rowBegin, int rowEnd, juce::PixelARGB colour)
-{
-    auto outerTop = tops[0], outerBottom = bottoms[0], innerTop = tops[0], innerBottom = bottoms[0];
-
-    for (int s = 1; s < subColumns; ++s)
+    Blend (juce::PixelARGB colour, float alpha)
     {
-        outerTop = std::min (outerTop, tops[s]);
-        outerBottom = std::max (outerBottom, bottoms[s]);
-        innerTop = std::max (innerTop, tops[s]);
-        innerBottom = std::min (innerBottom, bottoms[s]);
+        const auto take = static_cast<juce::uint32> (alpha * 256.0f + 0.5f);
+        keep = 256 - take;
+        red = colour.getRed() * take;
+        green = colour.getGreen() * take;
+        blue = colour.getBlue() * take;
     }
 
-    outerTop = std::max (outerTop, static_cast<float> (rowBegin));
-    outerBottom = std::min (outerBottom, static_cast<float> (rowEnd));
+    void into (juce::uint8* pixel, int lineStride, int rows) const noexcept
+    {
+        // Copies, so the compiler need not reload them after every byte it stores.
+        const auto k = keep, r = red, g = green, b = blue;
 
-    if (! (outerBottom > outerTop)) // also when either is NaN
-        return;
-
-    const auto first = static_cast<int> (outerTop);
-    const auto end = static_cast<int> (std::ceil (outerBottom));
-    // Rows [fullFrom, fullTo) lie inside every sub-column's span (clamped first: a sub-column
-    // out of the line's reach has an empty span of huge ends).
-    const auto fullFrom = static_cast<int> (std::ceil (std::clamp (innerTop, outerTop, outerBottom)));
-    const auto fullTo = std::max (fullFrom, static_cast<int> (std::floor (std::clamp (innerBottom, outerTop, outerBottom))));
-    const auto perSubColumn = 1.0f / static_cast<float> (subColumns);
-    const auto pixel = [=] (int row) { return reinterpret_cast<juce::PixelRGB*> (columnTop + row * lineStride); };
-
-    const auto blendEdge = [&] (int row) {
-        float coverage = 0.0f;
-
-        for (int s = 0; s < subColumns; ++s)
-            coverage += rowCoverage (tops[s], bottoms[s], row);
-
-        const auto level = static_cast<juce::uint32> (coverage * perSubColumn * 255.0f + 0.5f);
-
-        if (level >= 255)
-            pixel (row)->blend (colour);
-        else if (level > 0)
-            pixel (row)->blend (colour, level);
-    };
-
-    for (int row = first; row < fullFrom; ++row)
-        blendEdge (row);
-
-    for (int row = fullFrom; row < fullTo; ++row)
-        pixel (row)->blend (colour);
-
-    for (int row = fullTo; row < end; ++row)
-        blendEdge (row);
-}
+        for (int i = 0; i < rows; ++i, pixel += lineStride)
+        {
+            pixel[juce::PixelRGB::indexR] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexR] * k + r) >> 8);
+            pixel[juce::PixelRGB::indexG] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexG] * k + g) >> 8);
+            pixel[juce::PixelRGB::indexB] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexB] * k + b) >> 8);
+        }
+    }
+};
 } // namespace
 
 juce::Range<int> TracePicture::rowsCovered() const noexcept
@@ -92,7 +51,7 @@ juce::Range<int> TracePicture::rowsCovered() const noexcept
     if (count == 0)
         return {};
 
-    const auto reach = widestLine() * 0.5f;
+    const auto reach = traces::lineLayers[widestStroke].width * 0.5f;
     auto top = traces::bottom;
     auto bottom = traces::top;
 
@@ -125,19 +84,25 @@ void TraceRasteriser::prepare (int canvasWidth, int canvasHeight, float pixelSca
     scale = pixelScale;
     origin = canvasOrigin;
 
-    // Finer than a pixel horizontally, so steep edges are smooth: at least four samples per
-    // editor pixel's width (two do not smooth a near-vertical core at a scale of 1).
-    subColumns = std::max (2, static_cast<int> (std::ceil (4.0f / pixelScale)));
-    const auto columns = static_cast<size_t> (width * subColumns);
-    centre.resize (columns);
+    const auto firstX = traces::xForEntry (0) * scale - static_cast<float> (origin.x);
+    const auto step = traces::entryStep (scale);
+    fine.prepare (width, scale, 4, firstX, step);
+    coarse.prepare (width, scale, 2, firstX, step);
+    showingThrough.resize (static_cast<size_t> (height));
+    fillInsides.resize (static_cast<size_t> (width));
 
-    // The most layers a picture can have: a fill and every line layer for each trace.
-    layers.resize (static_cast<size_t> (TracePicture::maximumTraces) * (1 + std::size (traces::lineLayers)));
+    const auto measureOn = [] (Layer& layer, const TraceSampling& sampling) {
+        layer.sampling = &sampling;
+        layer.top.resize (static_cast<size_t> (sampling.sampleCount()));
+        layer.bottom.resize (static_cast<size_t> (sampling.sampleCount()));
+    };
 
-    for (auto& layer : layers)
+    measureOn (fill, coarse);
+
+    for (size_t i = 0; i < strokeCount; ++i)
     {
-        layer.top.resize (columns);
-        layer.bottom.resize (columns);
+        strokes[i].alpha = traces::lineLayers[i].alpha;
+        measureOn (strokes[i], i == coreStroke ? fine : coarse);
     }
 }
 
@@ -150,139 +115,168 @@ void TraceRasteriser::draw (const TracePicture& picture, juce::Image::BitmapData
     if (rowBegin >= rowEnd)
         return;
 
-    layersUsed = 0;
-
-    for (size_t i = 0; i < static_cast<size_t> (picture.count); ++i)
+    for (size_t t = 0; t < static_cast<size_t> (picture.count); ++t)
     {
-        const auto& trace = picture.traces[i];
-        traceColumns (trace);
+        const auto& shown = picture.traces[t];
+        colour = shown.colour.withAlpha (1.0f).getPixelARGB();
+        fill.alpha = shown.fillAlpha * shown.colour.getFloatAlpha();
+        line.set (shown.y, scale, static_cast<float> (origin.y));
 
-        if (trace.fillAlpha > 0.0f)
-            addFill (trace);
+        if (fill.alpha > 0.0f)
+            line.sampleFill (*fill.sampling, shown.fillBaseY * scale - static_cast<float> (origin.y), fill.top.data(), fill.bottom.data());
 
-        for (const auto& layer : traces::lineLayers)
-            addStroke (trace.colour.withAlpha (layer.alpha), layer.width);
-    }
+        for (size_t i = 0; i < strokeCount; ++i)
+            line.sampleBrush (*strokes[i].sampling, traces::lineLayers[i].width * 0.5f * scale, strokes[i].top.data(), strokes[i].bottom.data());
 
-    blendLayers (canvas, rowBegin, rowEnd);
-}
+        for (int column = 0; column < width; ++column)
+            drawColumn (column, canvas, rowBegin, rowEnd);
 
-void TraceRasteriser::traceColumns (const TracePicture::Trace& trace)
-{
-    firstX = traces::xForEntry (0) * scale - static_cast<float> (origin.x);
-    step = (traces::xForEntry (pointCount - 1) - traces::xForEntry (0)) * scale / static_cast<float> (pointCount - 1);
-
-    for (size_t k = 0; k < pointY.size(); ++k)
-        pointY[k] = trace.y[k] * scale - static_cast<float> (origin.y);
-
-    for (size_t k = 0; k + 1 < pointY.size(); ++k)
-    {
-        segmentHigh[k] = std::min (pointY[k], pointY[k + 1]);
-        segmentLow[k] = std::max (pointY[k], pointY[k + 1]);
-        slope[k] = (pointY[k + 1] - pointY[k]) / step;
-        cosine[k] = 1.0f / std::sqrt (1.0f + slope[k] * slope[k]);
-    }
-
-    // The line's height at each sub-column's centre; beyond the first and last point it stays level.
-    for (int i = 0; i < width * subColumns; ++i)
-    {
-        const auto t = std::clamp ((subColumnCentre (i) - firstX) / step, 0.0f, static_cast<float> (pointCount - 1));
-        const auto k = static_cast<size_t> (std::min (static_cast<int> (t), pointCount - 2));
-        centre[static_cast<size_t> (i)] = pointY[k] + (pointY[k + 1] - pointY[k]) * (t - static_cast<float> (k));
+        if (fill.alpha > 0.0f)
+            blendFillInsides (canvas);
     }
 }
 
-TraceRasteriser::Layer& TraceRasteriser::nextLayer (juce::Colour colour)
+void TraceRasteriser::drawColumn (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd)
 {
-    auto& layer = layers[layersUsed++];
-    layer.colour = colour.getPixelARGB();
-    return layer;
+    const auto place = [this, column] (traceColumn::Spans& spansHere, const Layer& layer) {
+        const auto subColumns = layer.sampling->subColumns();
+        const auto first = static_cast<size_t> (column * subColumns);
+        spansHere.set (layer.top.data() + first, layer.bottom.data() + first, subColumns, height);
+    };
+
+    auto& fillSpans = spans[0];
+    fillSpans = {};
+
+    // The strokes share one centre, so the widest holds them all, and the fill's line too.
+    auto& outline = spans[1 + widestStroke];
+    place (outline, strokes[widestStroke]);
+
+    if (fill.alpha <= 0.0f && (outline.end <= rowBegin || outline.first >= rowEnd))
+        return; // a line that passes outside the rows being drawn, as spikes from far off do
+
+    if (fill.alpha > 0.0f)
+        place (fillSpans, fill);
+
+    for (size_t i = 0; i < strokeCount; ++i)
+        if (i != widestStroke)
+            place (spans[i + 1], strokes[i]);
+
+    auto* const columnTop = canvas.getPixelPointer (column, 0);
+    const auto stride = canvas.lineStride;
+
+    // In the outline's rows every layer takes its share of each row, or its alpha where it
+    // covers a row whole.
+    const auto linesFrom = std::clamp (outline.first, rowBegin, rowEnd);
+    const auto linesTo = std::clamp (outline.end, linesFrom, rowEnd);
+    auto* through = showingThrough.data();
+    std::fill (through + linesFrom, through + linesTo, 1.0f);
+
+    const auto lay = [&] (const traceColumn::Spans& layer, float alpha) {
+        const auto from = std::max (layer.first, linesFrom), to = std::min (layer.end, linesTo);
+        const auto wholeFrom = std::clamp (layer.fullFrom, from, to), wholeTo = std::clamp (layer.fullTo, wholeFrom, to);
+
+        for (auto row = from; row < wholeFrom; ++row)
+            through[row] *= 1.0f - alpha * layer.coverage (row);
+
+        for (auto row = wholeFrom; row < wholeTo; ++row)
+            through[row] *= 1.0f - alpha;
+
+        for (auto row = wholeTo; row < to; ++row)
+            through[row] *= 1.0f - alpha * layer.coverage (row);
+    };
+
+    if (fill.alpha > 0.0f)
+        lay (fillSpans, fill.alpha);
+
+    for (size_t i = 0; i < strokeCount; ++i)
+        lay (spans[i + 1], strokes[i].alpha);
+
+    for (auto row = linesFrom; row < linesTo; ++row)
+        if (through[row] < 1.0f)
+            Blend (colour, 1.0f - through[row]).into (columnTop + row * stride, stride, 1);
+
+    if (fill.alpha <= 0.0f)
+        return;
+
+    // The rest of the fill, each side of the lines: its edges row by row here, its inside
+    // later with its neighbours'.
+    const auto fillOutside = [&] (int from, int to, Run& inside) {
+        from = std::max (from, rowBegin);
+        to = std::max (from, std::min (to, rowEnd));
+        inside.from = std::clamp (fillSpans.fullFrom, from, to);
+        inside.to = std::clamp (fillSpans.fullTo, inside.from, to);
+
+        for (auto row = from; row < to; ++row)
+        {
+            if (row == inside.from && inside.from < inside.to)
+                row = inside.to - 1;
+            else if (const auto coverage = fillSpans.coverage (row); coverage > 0.0f)
+                Blend (colour, fill.alpha * coverage).into (columnTop + row * stride, stride, 1);
+        }
+    };
+
+    auto& insides = fillInsides[static_cast<size_t> (column)];
+    fillOutside (fillSpans.first, std::min (fillSpans.end, outline.first), insides[0]);
+    fillOutside (std::max (fillSpans.first, outline.end), fillSpans.end, insides[1]);
 }
 
-void TraceRasteriser::addFill (const TracePicture::Trace& trace)
+void TraceRasteriser::blendFillInsides (juce::Image::BitmapData& canvas) const
 {
-    auto& layer = nextLayer (trace.colour.withMultipliedAlpha (trace.fillAlpha));
-    const auto base = trace.fillBaseY * scale - static_cast<float> (origin.y);
+    // The fill's inside takes one colour at one alpha. Where a strip of neighbouring columns
+    // is all inside, a row of the strip is one run of bytes, blended many at a time.
+    constexpr int stripWidth = 16;
+    const Blend inside (colour, fill.alpha);
+    std::array<juce::uint16, stripWidth * 3> added {};
 
-    for (size_t i = 0; i < centre.size(); ++i)
+    for (int i = 0; i < stripWidth; ++i)
     {
-        layer.top[i] = std::min (centre[i], base);
-        layer.bottom[i] = std::max (centre[i], base);
+        added[static_cast<size_t> (i * 3 + juce::PixelRGB::indexR)] = static_cast<juce::uint16> (inside.red);
+        added[static_cast<size_t> (i * 3 + juce::PixelRGB::indexG)] = static_cast<juce::uint16> (inside.green);
+        added[static_cast<size_t> (i * 3 + juce::PixelRGB::indexB)] = static_cast<juce::uint16> (inside.blue);
     }
-}
 
-void TraceRasteriser::addStroke (juce::Colour colour, float strokeWidth)
-{
-    auto& layer = nextLayer (colour);
-    const auto radius = strokeWidth * 0.5f * scale;
-    const auto lastSegment = pointCount - 2;
+    const auto keep = static_cast<juce::uint16> (inside.keep);
 
-    // A round brush of this radius drawn along the line: in each column, the span from the
-    // highest to the lowest point the brush reaches over each sub-column's centre. For one
-    // segment that is where its edge lies, r sqrt (1 + m^2) above or below the line, or,
-    // past the segment's end, on the round cap; a column takes every segment within reach.
-    for (int i = 0; i < width * subColumns; ++i)
-    {
-        const auto c = subColumnCentre (i);
-        const auto first = std::max (0, static_cast<int> (std::floor ((c - radius - firstX) / step)));
-        const auto last = std::min (lastSegment, static_cast<int> (std::floor ((c + radius - firstX) / step)));
-        auto top = std::numeric_limits<float>::max();
-        auto bottom = std::numeric_limits<float>::lowest();
-
-        const auto reachSegment = [&] (int k) {
-            const auto segment = static_cast<size_t> (k);
-
-            // A segment whose whole reach lies inside the span found so far adds nothing.
-            if (segmentHigh[segment] - radius >= top && segmentLow[segment] + radius <= bottom)
-                return;
-
-            const auto x0 = firstX + static_cast<float> (k) * step;
-            const auto from = std::max (x0, c - radius);
-            const auto to = std::min (x0 + step, c + radius);
-
-            if (from > to)
-                return;
-
-            const auto m = slope[segment];
-            const auto tangent = m * radius * cosine[segment]; // where the brush's edge touches the edge line
-
-            const auto edgeAt = [&] (float x, float side) {
-                const auto dx = x - c;
-                return pointY[segment] + m * (x - x0) + side * std::sqrt (std::max (0.0f, radius * radius - dx * dx));
-            };
-
-            top = std::min (top, edgeAt (std::clamp (c - tangent, from, to), -1.0f));
-            bottom = std::max (bottom, edgeAt (std::clamp (c + tangent, from, to), 1.0f));
-        };
-
-        // The segment under the centre first: usually no other reaches beyond it.
-        const auto own = std::clamp (static_cast<int> (std::floor ((c - firstX) / step)), 0, lastSegment);
-        reachSegment (own);
-
-        for (auto k = std::min (first, lastSegment); k <= std::max (last, 0); ++k)
-            if (k != own)
-                reachSegment (k);
-
-        layer.top[static_cast<size_t> (i)] = top;
-        layer.bottom[static_cast<size_t> (i)] = bottom;
-    }
-}
-
-void TraceRasteriser::blendLayers (juce::Image::BitmapData& canvas, int rowBegin, int rowEnd) const
-{
     for (int stripStart = 0; stripStart < width; stripStart += stripWidth)
     {
         const auto stripEnd = std::min (stripStart + stripWidth, width);
 
-        for (size_t l = 0; l < layersUsed; ++l)
+        for (size_t side = 0; side < 2; ++side)
         {
-            const auto& layer = layers[l];
+            Run common { 0, height };
 
-            for (int x = stripStart; x < stripEnd; ++x)
+            for (auto column = stripStart; column < stripEnd; ++column)
             {
-                const auto sub = static_cast<size_t> (x * subColumns);
-                blendColumn (canvas.getPixelPointer (x, 0), canvas.lineStride, layer.top.data() + sub, layer.bottom.data() + sub,
-                             subColumns, rowBegin, rowEnd, layer.colour);
+                const auto& run = fillInsides[static_cast<size_t> (column)][side];
+                common.from = std::max (common.from, run.from);
+                common.to = std::min (common.to, run.to);
+            }
+
+            if (stripEnd - stripStart < stripWidth || common.from >= common.to)
+                common = { 0, 0 };
+
+            for (auto row = common.from; row < common.to; ++row)
+            {
+                auto* bytes = canvas.getPixelPointer (stripStart, row);
+
+                for (size_t i = 0; i < added.size(); ++i)
+                    bytes[i] = static_cast<juce::uint8> (static_cast<juce::uint16> (bytes[i] * keep + added[i]) >> 8);
+            }
+
+            for (auto column = stripStart; column < stripEnd; ++column)
+            {
+                const auto& run = fillInsides[static_cast<size_t> (column)][side];
+                auto* const columnTop = canvas.getPixelPointer (column, 0);
+
+                if (common.from < common.to)
+                {
+                    inside.into (columnTop + run.from * canvas.lineStride, canvas.lineStride, common.from - run.from);
+                    inside.into (columnTop + common.to * canvas.lineStride, canvas.lineStride, run.to - common.to);
+                }
+                else
+                {
+                    inside.into (columnTop + run.from * canvas.lineStride, canvas.lineStride, run.to - run.from);
+                }
             }
         }
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editor/TraceColumn.h"
+#include "editor/TraceLine.h"
 #include "editor/TracePicture.h"
 
+#include <array>
 #include <vector>
 
 namespace tidewell
@@ -9,9 +12,12 @@ namespace tidewell
 /** Draws the traces of a TracePicture straight into the pixels of a canvas that holds the
     trace screen at the display's pixel density. Every trace is a function of x, so each of
     its layers (the fill, the two glows and the core of TraceLook.h) is one vertical span per
-    column, found at a few sub-columns of each pixel column; a pixel is covered by the share
-    of it the sub-columns' spans cover, so edges are antialiased both ways. A line's layers
-    follow it like a round brush: where it turns, the glow rounds the corner. */
+    sub-column; a pixel takes the mean share of it the spans of its sub-columns cover, so
+    edges are antialiased both ways. A line's layers follow it like a round brush: where it
+    turns, the glow rounds the corner.
+
+    A trace's layers share its colour, so in each pixel they make one paint of that colour:
+    a pixel is blended once for each trace that reaches it, in paint order. */
 class TraceRasteriser
 {
 public:
@@ -24,32 +30,39 @@ public:
     void draw (const TracePicture& picture, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
 
 private:
+    static constexpr size_t strokeCount = std::size (traces::lineLayers);
+
+    /** The spans of one layer at every sample of its sampling, and how strongly it is laid. */
     struct Layer
     {
-        juce::PixelARGB colour; // premultiplied
-        std::vector<float> top, bottom; // the span of each sub-column, in canvas rows
+        const TraceSampling* sampling = nullptr;
+        float alpha = 0.0f;
+        std::vector<float> top, bottom;
     };
 
-    void traceColumns (const TracePicture::Trace& trace);
-    Layer& nextLayer (juce::Colour colour);
-    void addFill (const TracePicture::Trace& trace);
-    void addStroke (juce::Colour colour, float width);
-    void blendLayers (juce::Image::BitmapData& canvas, int rowBegin, int rowEnd) const;
+    /** Rows [from, to) of one column. */
+    struct Run
+    {
+        int from = 0, to = 0;
+    };
 
-    float subColumnCentre (int i) const noexcept { return (static_cast<float> (i) + 0.5f) / static_cast<float> (subColumns); }
+    void drawColumn (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
+    void blendFillInsides (juce::Image::BitmapData& canvas) const;
 
-    int width = 0, height = 0, subColumns = 1;
+    int width = 0, height = 0;
     float scale = 1.0f;
     juce::Point<int> origin;
+    // The core is measured more finely than the glows and the fill: two samples across an
+    // editor pixel do not smooth a near-vertical core, while a faint glow's edge needs no more.
+    TraceSampling fine, coarse;
+    TraceLine line;
 
-    // The trace being drawn, in canvas pixels: its points (one every `step` from firstX),
-    // each segment's slope and the cosine of its angle, and its height at each sub-column's centre.
-    float firstX = 0.0f, step = 1.0f;
-    std::array<float, traces::historyLength> pointY {};
-    std::array<float, traces::historyLength - 1> slope {}, cosine {};
-    std::array<float, traces::historyLength - 1> segmentHigh {}, segmentLow {}; // its least and greatest y
-    std::vector<float> centre;
-    std::vector<Layer> layers; // kept between pictures so drawing allocates nothing
-    size_t layersUsed = 0;
+    // The trace being drawn, kept between pictures so drawing allocates nothing.
+    juce::PixelARGB colour; // opaque
+    Layer fill; // alpha 0 without a fill
+    std::array<Layer, strokeCount> strokes;
+    std::array<traceColumn::Spans, strokeCount + 1> spans; // the fill's, then each stroke's, in one column
+    std::vector<float> showingThrough; // in each row of the lines, the share of what lies under that still shows
+    std::vector<std::array<Run, 2>> fillInsides; // each column's rows inside the fill, above and below the lines
 };
 } // namespace tidewell

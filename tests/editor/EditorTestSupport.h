@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
+#include <string_view>
 
 namespace juce::detail
 {
@@ -102,6 +105,21 @@ inline void setParameter (TidewellAudioProcessor& processor, const char* id, flo
 {
     auto* parameter = processor.parameters.getParameter (id);
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The seven trace toggles, in the order the editor paints their traces. */
+inline constexpr const char* traceToggles[] = { ParamIDs::showDeltaToggle, ParamIDs::showInputToggle, ParamIDs::showAppliedGainToggle,
+                                                ParamIDs::showTargetToggle, ParamIDs::showThresholdToggle, ParamIDs::showOutputToggle,
+                                                ParamIDs::transientToggle };
+
+/** Switches on the traces of these toggles and every other trace off. */
+inline void showTraces (TidewellAudioProcessor& processor, std::initializer_list<const char*> shown)
+{
+    // By text: the same ID may be spelt by different copies of its literal in different files.
+    const auto isShown = [&shown] (std::string_view id) { return std::any_of (shown.begin(), shown.end(), [id] (const char* s) { return id == s; }); };
+
+    for (const auto* id : traceToggles)
+        setParameter (processor, id, isShown (id) ? 1.0f : 0.0f);
 }
 
 /** The editor's whole face at one logical pixel per editor pixel. */

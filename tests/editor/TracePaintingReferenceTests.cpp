@@ -25,13 +25,9 @@ namespace ParamIDs = tidewell::ParamIDs;
 namespace traces = tidewell::traces;
 using namespace tidewell::test;
 
-constexpr float tileMeanTolerance = 4.0f; // levels of 255; the traces measure up to 3.2, the mutations from 5.8
-constexpr float centroidTolerance = 0.3f; // editor pixels; the traces measure up to 0.16, a shift from 0.5
+constexpr float tileMeanTolerance = 4.0f; // levels of 255; the traces measure up to 3.5, the mutations from 5.0
+constexpr float centroidTolerance = 0.3f; // editor pixels; the traces measure up to 0.2, a shift from 0.5
 constexpr int tileSide = 8; // editor pixels
-
-constexpr const char* traceToggles[] = { ParamIDs::showDeltaToggle, ParamIDs::showInputToggle, ParamIDs::showAppliedGainToggle,
-                                         ParamIDs::showTargetToggle, ParamIDs::showThresholdToggle, ParamIDs::showOutputToggle,
-                                         ParamIDs::transientToggle };
 
 /** How the reference draws: the design's look, or a mutation of it. */
 struct Look
@@ -287,11 +283,7 @@ protected:
         guideScale = traces::guideScale (targetKnob->getValue());
     }
 
-    void show (std::initializer_list<const char*> toggles)
-    {
-        for (const auto* id : traceToggles)
-            setParameter (*processor, id, std::find (toggles.begin(), toggles.end(), id) != toggles.end() ? 1.0f : 0.0f);
-    }
+    void show (std::initializer_list<const char*> toggles) { showTraces (*processor, toggles); }
 
     juce::Image bare (float scale)
     {

@@ -13,10 +13,6 @@ namespace
 namespace ParamIDs = tidewell::ParamIDs;
 using namespace tidewell::test;
 
-constexpr const char* traceToggles[] = { ParamIDs::showInputToggle, ParamIDs::showOutputToggle, ParamIDs::showDeltaToggle,
-                                         ParamIDs::showAppliedGainToggle, ParamIDs::showTargetToggle,
-                                         ParamIDs::showThresholdToggle, ParamIDs::transientToggle };
-
 /** A window's picture kept between repaints, as a window peer keeps it, painted in parts. */
 class KeptPicture
 {
@@ -79,11 +75,7 @@ protected:
         editor->stopTimer();
     }
 
-    void show (std::initializer_list<const char*> toggles)
-    {
-        for (const auto* id : traceToggles)
-            setParameter (*processor, id, std::find (toggles.begin(), toggles.end(), id) != toggles.end() ? 1.0f : 0.0f);
-    }
+    void show (std::initializer_list<const char*> toggles) { showTraces (*processor, toggles); }
 
     /** Ticks, repainting into the kept picture only what each tick asks for; returns how
         many ticks asked for anything. */

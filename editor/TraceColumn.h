@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/TraceRounding.h"
+
+#include <algorithm>
+
+namespace tidewell::traceColumn
+{
+/** One layer of a trace in one pixel column: the span [top, bottom) it covers at each of the
+    column's sub-columns, in canvas rows. A row is covered by the mean share of it the spans
+    cover, so edges are antialiased across the column as well as down it. */
+struct Spans
+{
+    const float* top = nullptr;
+    const float* bottom = nullptr;
+    int count = 0;
+    int first = 0, end = 0; // the rows that some span reaches
+    int fullFrom = 0, fullTo = 0; // the rows that every span covers whole
+
+    /** Takes the spans and works out their rows; y far off the canvas is held just beyond it. */
+    void set (const float* tops, const float* bottoms, int subColumns, int canvasHeight) noexcept
+    {
+        top = tops;
+        bottom = bottoms;
+        count = subColumns;
+        auto highestTop = top[0], lowestTop = top[0], highestBottom = bottom[0], lowestBottom = bottom[0];
+
+        for (int s = 1; s < count; ++s)
+        {
+            highestTop = std::min (highestTop, top[s]);
+            lowestTop = std::max (lowestTop, top[s]);
+            highestBottom = std::min (highestBottom, bottom[s]);
+            lowestBottom = std::max (lowestBottom, bottom[s]);
+        }
+
+        const auto limit = [canvasHeight] (float y) { return std::clamp (y, -1.0f, static_cast<float> (canvasHeight + 1)); };
+        first = traceRounding::floorToInt (limit (highestTop));
+        end = std::max (first, traceRounding::ceilToInt (limit (lowestBottom)));
+        fullFrom = std::clamp (traceRounding::ceilToInt (limit (lowestTop)), first, end);
+        fullTo = std::clamp (traceRounding::floorToInt (limit (highestBottom)), fullFrom, end);
+    }
+
+    bool coversWhole (int row) const noexcept { return row >= fullFrom && row < fullTo; }
+
+    /** The share of row [row, row + 1) the spans cover. */
+    float coverage (int row) const noexcept
+    {
+        const auto r = static_cast<float> (row);
+        float covered = 0.0f;
+
+        for (int s = 0; s < count; ++s)
+            covered += std::clamp (std::min (bottom[s], r + 1.0f) - std::max (top[s], r), 0.0f, 1.0f);
+
+        return covered / static_cast<float> (count);
+    }
+};
+} // namespace tidewell::traceColumn
