@@ -4,7 +4,9 @@
 // run-in-session.sh starts. Each figure is the process CPU (getrusage, every thread) with the
 // window open minus with it closed, measured once the editor's first 256 ticks have
 // scrolled out, as a percentage of one core; the median of several runs is printed beside
-// the framework's own floors: a plain component copying a cached picture 60 times a second.
+// the framework's own floors: a plain component copying a cached picture 60 times a second,
+// and the plug-in's own window with its refresh stopped (a stored rate of 0), measured in a
+// child process because the plug-in reads its settings file once per process.
 //
 //   run-in-session.sh tidewell_editor_window_bench [RUNS [SECONDS [SCENARIO-SUBSTRING]]]
 #include "HostSession.h"
@@ -277,7 +279,39 @@ juce::File isolateUserFolders()
     return home;
 }
 
-int runBench (int runs, int measureMilliseconds, const juce::String& only)
+constexpr const char* refreshStoppedFlag = "--refresh-stopped";
+constexpr const char* refreshStoppedScenario = "floor: the plug-in's window, refresh stopped, every trace off";
+
+/** Stores a refresh rate of 0 in the plug-in's settings file of this process's temporary
+    home, which leaves the editor's timer stopped. */
+bool storeStoppedRefreshRate()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Tidewell";
+    options.filenameSuffix = ".settings";
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    juce::PropertiesFile settings (options);
+    settings.setValue ("refreshRateHz", 0);
+    return settings.save();
+}
+
+/** Runs the stopped-refresh floor in a child process of this program and prints its lines. */
+void runRefreshStoppedFloor (int runs, int measureMilliseconds)
+{
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    juce::ChildProcess child;
+
+    if (! child.start (juce::StringArray { self, refreshStoppedFlag, juce::String (runs), juce::String (measureMilliseconds / 1000) }))
+    {
+        std::printf ("%s: could not start a child process\n", refreshStoppedScenario);
+        return;
+    }
+
+    std::printf ("%s", child.readAllProcessOutput().toRawUTF8());
+    std::fflush (stdout);
+}
+
+int runBench (int runs, int measureMilliseconds, const juce::String& only, bool refreshStopped)
 {
     if (! canOpenXDisplay())
     {
@@ -300,6 +334,10 @@ int runBench (int runs, int measureMilliseconds, const juce::String& only)
     const std::vector<const char*> defaults { "Show Delta", "Show Gain" };
     const std::vector<const char*> allSeven { "Show Input", "Show Output", "Show Delta", "Show Gain", "Show Target", "Show Threshold", "Show Transient" };
 
+    const std::vector<Scenario> refreshStoppedScenarios {
+        { refreshStoppedScenario, [&] (int ms) { setTraces (p, {}); return editorOpenMinusClosed (p, ms, true); } },
+    };
+
     const std::vector<Scenario> scenarios {
         { "floor: 60 Hz timer alone, no repaint", [&] (int ms) { return floorOpenMinusClosed (p, Repaint::nothing, ms); } },
         { "floor: 2-pixel band", [&] (int ms) { return floorOpenMinusClosed (p, Repaint::twoPixelBand, ms); } },
@@ -311,10 +349,11 @@ int runBench (int runs, int measureMilliseconds, const juce::String& only)
         { "editor: default traces, host stopped, flat", [&] (int ms) { setTraces (p, defaults); return editorOpenMinusClosed (p, ms, false); } },
     };
 
-    std::printf ("Process CPU, editor (or floor component) open minus closed, %% of one core; %d s each, %d runs\n",
-                 measureMilliseconds / 1000, runs);
+    if (! refreshStopped)
+        std::printf ("Process CPU, editor (or floor component) open minus closed, %% of one core; %d s each, %d runs\n",
+                     measureMilliseconds / 1000, runs);
 
-    for (const auto& scenario : scenarios)
+    for (const auto& scenario : refreshStopped ? refreshStoppedScenarios : scenarios)
     {
         if (only.isNotEmpty() && ! juce::String (scenario.name).containsIgnoreCase (only))
             continue;
@@ -341,21 +380,37 @@ int runBench (int runs, int measureMilliseconds, const juce::String& only)
     plugin->releaseResources();
     plugin.reset();
     pumpMessages (100);
+
+    if (! refreshStopped && (only.isEmpty() || juce::String (refreshStoppedScenario).containsIgnoreCase (only)))
+        runRefreshStoppedFloor (runs, measureMilliseconds);
+
     return 0;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const auto runs = argc > 1 ? std::max (1, std::atoi (argv[1])) : 3;
-    const auto seconds = argc > 2 ? std::max (1, std::atoi (argv[2])) : 10;
-    const juce::String only (argc > 3 ? argv[3] : "");
+    const auto refreshStopped = argc > 1 && juce::String (argv[1]) == refreshStoppedFlag;
+    const auto arguments = refreshStopped ? argv + 1 : argv;
+    const auto count = refreshStopped ? argc - 1 : argc;
+    const auto runs = count > 1 ? std::max (1, std::atoi (arguments[1])) : 3;
+    const auto seconds = count > 2 ? std::max (1, std::atoi (arguments[2])) : 10;
+    const juce::String only (count > 3 ? arguments[3] : "");
     const auto home = isolateUserFolders();
     int result = 0;
 
     {
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
-        result = runBench (runs, seconds * 1000, only);
+
+        if (refreshStopped && ! storeStoppedRefreshRate())
+        {
+            std::fprintf (stderr, "could not write the plug-in's settings file\n");
+            result = 2;
+        }
+        else
+        {
+            result = runBench (runs, seconds * 1000, only, refreshStopped);
+        }
     }
 
     home.deleteRecursively();
