@@ -2,7 +2,9 @@
 
 #include <malloc.h>
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <memory>
 
 namespace tidewell::host
 {
@@ -31,6 +33,39 @@ public:
 
     void closeButtonPressed() override {}
 };
+
+/** Cuts every embedded foreign window in the editor loose from its embedding, then runs the
+    messages already queued. The framework's X11 embedding answers a configure event of its
+    client with a queued call into itself, which nothing cancels when it is deleted; a window
+    closed just after such an event would run that call on freed memory. Once the client is
+    removed no new call is queued, and the queue runs in order, so a marker queued last has run
+    only after every call queued before it. (The framework's VST3 and LV2 views remove their
+    clients first thing as they are deleted, so this only moves that step before the drain.) */
+void detachEmbeddedWindows (juce::Component& editor)
+{
+    constexpr int longestDrainMs = 2000;
+    constexpr int drainStepMs = 5;
+
+    std::vector<juce::Component*> pending { &editor };
+
+    while (! pending.empty())
+    {
+        auto* component = pending.back();
+        pending.pop_back();
+
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (component))
+            embedding->removeClient();
+
+        for (auto* child : component->getChildren())
+            pending.push_back (child);
+    }
+
+    auto drained = std::make_shared<bool> (false);
+    juce::MessageManager::callAsync ([drained] { *drained = true; });
+
+    for (int waited = 0; ! *drained && waited < longestDrainMs; waited += drainStepMs)
+        pumpMessages (drainStepMs);
+}
 } // namespace
 
 int expectedLatencyFor (double sampleRateHz) noexcept
@@ -147,6 +182,10 @@ EditorWindow::EditorWindow (juce::AudioPluginInstance& plugin)
 
 EditorWindow::~EditorWindow()
 {
+    // While the editor still shows: a hidden editor may take its views out of its tree.
+    if (editor != nullptr)
+        detachEmbeddedWindows (*editor);
+
     if (window != nullptr)
     {
         window->setVisible (false);

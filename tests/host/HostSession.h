@@ -47,7 +47,8 @@ std::int64_t settledResidentBytes();
 
 /** The plug-in's editor in a top-level window of its own, opened and closed as a DAW does:
     the host asks the plug-in for its editor, puts it in a window and shows it; closing
-    deletes the editor, then the window. */
+    takes the plug-in's embedded window out of the host's, lets the calls the embedding has
+    queued run, then deletes the editor and the window. */
 class EditorWindow
 {
 public:
