@@ -13,6 +13,7 @@ struct SteadyTransport final : public juce::AudioPlayHead
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
+        info.setTimeInSamples (samples);
         info.setPpqPosition (quarterNotes);
         info.setBpm (bpm);
         info.setIsPlaying (true);
@@ -20,11 +21,14 @@ struct SteadyTransport final : public juce::AudioPlayHead
     }
 
     /** Moves the play position on by a block. */
-    void advance (int samples, double sampleRate) noexcept
+    void advance (int samplesInBlock, double sampleRate) noexcept
     {
-        quarterNotes += samples * bpm / (60.0 * sampleRate);
+        quarterNotes += samplesInBlock * bpm / (60.0 * sampleRate);
+        samples += samplesInBlock;
     }
 
+    // Every host gives the time in samples, and the framework's VST3 hosting insists on it.
+    juce::int64 samples = 0;
     double quarterNotes = 0.0;
     double bpm;
 };
