@@ -14,7 +14,8 @@
 // between runs; the project saved and earlier states restored while audio plays; parameters
 // moved from the message thread; the editor opened and closed in a real window throughout.
 //
-// TIDEWELL_HOST_STRESS_SECONDS sets how long it runs (default 120) and
+// TIDEWELL_HOST_STRESS_SECONDS sets how long it runs (default 120; longer where the editor
+// opens so slowly that the memory readings would span too few of its cycles) and
 // TIDEWELL_HOST_STRESS_SEED the random seed (default fixed, printed either way).
 
 using namespace tidewell::host;
@@ -25,6 +26,7 @@ constexpr double defaultSeconds = 120.0;
 constexpr std::int64_t defaultSeed = 472048;
 constexpr std::int64_t allowedGrowthBytes = 2 * 1024 * 1024;
 constexpr int editorCycleOfFirstReading = 10;
+constexpr int minimumEditorCycles = 2 * editorCycleOfFirstReading; // the memory readings then span ten cycles at least
 constexpr int progressEveryCycles = 100;
 constexpr size_t statesKept = 8;
 
@@ -229,7 +231,7 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
     const auto start = nowSeconds();
     const auto end = start + seconds;
 
-    while (nowSeconds() < end)
+    while (nowSeconds() < end || figures.editorCycles < minimumEditorCycles)
     {
         const auto rate = pickSampleRate (random);
         const auto blockSize = pickBlockSize (random);
@@ -246,7 +248,8 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
         const auto tempoBpm = random.nextInt (4) == 0 ? 0.0 : 60.0 + 140.0 * random.nextDouble();
         HostAudioThread audio (*plugin, HostAudioThread::Settings (rate, blockSize).withRandomBlockLengths().asFastAsPossible().withHostileInput().withTempo (tempoBpm).withSeed (random.nextInt64()).automating (automationFor (*plugin)));
 
-        activity.runUntil (std::min (end, nowSeconds() + 1.0 + 5.0 * random.nextDouble()));
+        const auto runEnd = nowSeconds() + 1.0 + 5.0 * random.nextDouble();
+        activity.runUntil (nowSeconds() < end ? std::min (end, runEnd) : runEnd);
         audio.stop();
         plugin->releaseResources();
 
@@ -264,7 +267,7 @@ TEST (HostStress, SurvivesALongSessionWithoutFaultsOrMemoryGrowth)
 
     EXPECT_EQ (figures.latencyMismatches, 0);
     EXPECT_EQ (figures.nonFiniteSamples, 0);
-    ASSERT_GE (figures.editorCycles, editorCycleOfFirstReading) << "too short a run to compare memory";
+    ASSERT_GE (figures.editorCycles, minimumEditorCycles) << "too short a run to compare memory";
 
 #if defined(__SANITIZE_ADDRESS__)
     // AddressSanitizer holds freed blocks in quarantine, so resident memory grows by design;
