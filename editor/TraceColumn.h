@@ -40,8 +40,6 @@ struct Spans
         fullTo = std::clamp (traceRounding::floorToInt (limit (highestBottom)), fullFrom, end);
     }
 
-    bool coversWhole (int row) const noexcept { return row >= fullFrom && row < fullTo; }
-
     /** The share of row [row, row + 1) the spans cover. */
     float coverage (int row) const noexcept
     {
