@@ -11,7 +11,8 @@ void TraceSampling::prepare (int canvasWidth, float pixelScale, int samplesPerEd
 {
     firstX = firstPointX;
     step = pointStep;
-    perColumn = std::max (1, static_cast<int> (std::ceil (static_cast<float> (samplesPerEditorPixel) / pixelScale)));
+    const auto wanted = static_cast<int> (std::ceil (static_cast<float> (samplesPerEditorPixel) / pixelScale));
+    perColumn = std::clamp (wanted, 1, maximumSubColumns);
     x.resize (static_cast<size_t> (canvasWidth * perColumn));
 
     for (size_t s = 0; s < x.size(); ++s)

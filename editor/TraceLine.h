@@ -15,10 +15,13 @@ namespace tidewell
 class TraceSampling
 {
 public:
+    static constexpr int maximumSubColumns = 4;
+
     /** The canvas is this many device pixels wide and holds this many device pixels per
-        editor pixel; at least this many samples are taken across an editor pixel, and at
-        least one in every device pixel; the first point lies at firstPointX and the others
-        follow every pointStep device pixels. */
+        editor pixel; at least this many samples are taken across an editor pixel (but no
+        more than maximumSubColumns in a device pixel), and at least one in every device
+        pixel; the first point lies at firstPointX and the others follow every pointStep
+        device pixels. */
     void prepare (int canvasWidth, float pixelScale, int samplesPerEditorPixel, float firstPointX, float pointStep);
 
     int sampleCount() const noexcept { return static_cast<int> (x.size()); }

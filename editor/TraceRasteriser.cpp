@@ -88,7 +88,6 @@ void TraceRasteriser::prepare (int canvasWidth, int canvasHeight, float pixelSca
     const auto step = traces::entryStep (scale);
     fine.prepare (width, scale, 4, firstX, step);
     coarse.prepare (width, scale, 2, firstX, step);
-    showingThrough.resize (static_cast<size_t> (height));
     fillInsides.resize (static_cast<size_t> (width));
 
     const auto measureOn = [] (Layer& layer, const TraceSampling& sampling) {
@@ -128,75 +127,77 @@ void TraceRasteriser::draw (const TracePicture& picture, juce::Image::BitmapData
         for (size_t i = 0; i < strokeCount; ++i)
             line.sampleBrush (*strokes[i].sampling, traces::lineLayers[i].width * 0.5f * scale, strokes[i].top.data(), strokes[i].bottom.data());
 
-        for (int column = 0; column < width; ++column)
-            drawColumn (column, canvas, rowBegin, rowEnd);
+        fourPixels = traceLanes::FourPixelBlend (colour);
+
+        for (int column = 0; column < width; column += traceLanes::width)
+            drawGroup (column, canvas, rowBegin, rowEnd);
 
         if (fill.alpha > 0.0f)
             blendFillInsides (canvas);
     }
 }
 
-void TraceRasteriser::drawColumn (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd)
+void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd)
 {
-    const auto place = [this, column] (traceColumn::Spans& spansHere, const Layer& layer) {
-        const auto subColumns = layer.sampling->subColumns();
-        const auto first = static_cast<size_t> (column * subColumns);
-        spansHere.set (layer.top.data() + first, layer.bottom.data() + first, subColumns, height);
-    };
-
-    auto& fillSpans = spans[0];
-    fillSpans = {};
-
-    // The strokes share one centre, so the widest holds them all, and the fill's line too.
-    auto& outline = spans[1 + widestStroke];
-    place (outline, strokes[widestStroke]);
-
-    if (fill.alpha <= 0.0f && (outline.end <= rowBegin || outline.first >= rowEnd))
-        return; // a line that passes outside the rows being drawn, as spikes from far off do
-
-    if (fill.alpha > 0.0f)
-        place (fillSpans, fill);
+    const auto columns = std::min (traceLanes::width, width - firstColumn);
+    const auto lastColumn = firstColumn + columns - 1;
+    group.gather (0, fill.top.data(), fill.bottom.data(), fill.sampling->subColumns(), fill.alpha, firstColumn, lastColumn);
 
     for (size_t i = 0; i < strokeCount; ++i)
-        if (i != widestStroke)
-            place (spans[i + 1], strokes[i]);
+        group.gather (i + 1, strokes[i].top.data(), strokes[i].bottom.data(), strokes[i].sampling->subColumns(), strokes[i].alpha, firstColumn, lastColumn);
 
-    auto* const columnTop = canvas.getPixelPointer (column, 0);
+    // The strokes share one centre, so the widest holds them all, and the fill's line too:
+    // the group's lines lie in the rows its columns' widest strokes reach.
+    const auto& outline = group.layers[1 + widestStroke];
+    auto highest = outline.top[0], lowest = outline.bottom[0];
+
+    for (size_t j = 1; j < static_cast<size_t> (outline.subColumns); ++j)
+    {
+        highest = traceLanes::lanesMin (highest, outline.top[j]);
+        lowest = traceLanes::lanesMax (lowest, outline.bottom[j]);
+    }
+
+    const auto limit = [this] (float y) { return std::clamp (y, -1.0f, static_cast<float> (height + 1)); };
+    auto linesFirst = height + 1, linesEnd = -1;
+
+    for (int i = 0; i < columns; ++i)
+    {
+        linesFirst = std::min (linesFirst, traceRounding::floorToInt (limit (highest[i])));
+        linesEnd = std::max (linesEnd, traceRounding::ceilToInt (limit (lowest[i])));
+    }
+
+    linesEnd = std::max (linesFirst, linesEnd);
+
+    if (fill.alpha <= 0.0f && (linesEnd <= rowBegin || linesFirst >= rowEnd))
+        return; // lines that pass outside the rows being drawn, as spikes from far off do
+
+    // In the lines' rows every layer takes its share of each row.
+    const auto linesFrom = std::clamp (linesFirst, rowBegin, rowEnd);
+    const auto linesTo = std::clamp (linesEnd, linesFrom, rowEnd);
+    auto* const groupTop = canvas.getPixelPointer (firstColumn, 0);
     const auto stride = canvas.lineStride;
 
-    // In the outline's rows every layer takes its share of each row, or its alpha where it
-    // covers a row whole.
-    const auto linesFrom = std::clamp (outline.first, rowBegin, rowEnd);
-    const auto linesTo = std::clamp (outline.end, linesFrom, rowEnd);
-    auto* through = showingThrough.data();
-    std::fill (through + linesFrom, through + linesTo, 1.0f);
-
-    const auto lay = [&] (const traceColumn::Spans& layer, float alpha) {
-        const auto from = std::max (layer.first, linesFrom), to = std::min (layer.end, linesTo);
-        const auto wholeFrom = std::clamp (layer.fullFrom, from, to), wholeTo = std::clamp (layer.fullTo, wholeFrom, to);
-
-        for (auto row = from; row < wholeFrom; ++row)
-            through[row] *= 1.0f - alpha * layer.coverage (row);
-
-        for (auto row = wholeFrom; row < wholeTo; ++row)
-            through[row] *= 1.0f - alpha;
-
-        for (auto row = wholeTo; row < to; ++row)
-            through[row] *= 1.0f - alpha * layer.coverage (row);
-    };
-
-    if (fill.alpha > 0.0f)
-        lay (fillSpans, fill.alpha);
-
-    for (size_t i = 0; i < strokeCount; ++i)
-        lay (spans[i + 1], strokes[i].alpha);
-
-    for (auto row = linesFrom; row < linesTo; ++row)
-        if (through[row] < 1.0f)
-            Blend (colour, 1.0f - through[row]).into (columnTop + row * stride, stride, 1);
+    if (columns == traceLanes::width)
+        for (auto row = linesFrom; row < linesTo; ++row)
+            fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
+    else
+        for (auto row = linesFrom; row < linesTo; ++row)
+            fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row), columns);
 
     if (fill.alpha <= 0.0f)
         return;
+
+    for (auto column = firstColumn; column <= lastColumn; ++column)
+        drawFillBeyondLines (column, canvas, rowBegin, rowEnd, linesFirst, linesEnd);
+}
+
+void TraceRasteriser::drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd)
+{
+    const auto subColumns = fill.sampling->subColumns();
+    const auto firstSample = static_cast<size_t> (column * subColumns);
+    fillSpans.set (fill.top.data() + firstSample, fill.bottom.data() + firstSample, subColumns, height);
+    auto* const columnTop = canvas.getPixelPointer (column, 0);
+    const auto stride = canvas.lineStride;
 
     // The rest of the fill, each side of the lines: its edges row by row here, its inside
     // later with its neighbours'.
@@ -216,8 +217,8 @@ void TraceRasteriser::drawColumn (int column, juce::Image::BitmapData& canvas, i
     };
 
     auto& insides = fillInsides[static_cast<size_t> (column)];
-    fillOutside (fillSpans.first, std::min (fillSpans.end, outline.first), insides[0]);
-    fillOutside (std::max (fillSpans.first, outline.end), fillSpans.end, insides[1]);
+    fillOutside (fillSpans.first, std::min (fillSpans.end, linesFirst), insides[0]);
+    fillOutside (std::max (fillSpans.first, linesEnd), fillSpans.end, insides[1]);
 }
 
 void TraceRasteriser::blendFillInsides (juce::Image::BitmapData& canvas) const

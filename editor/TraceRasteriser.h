@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TraceColumn.h"
+#include "editor/TraceColumnGroup.h"
 #include "editor/TraceLine.h"
 #include "editor/TracePicture.h"
 
@@ -46,7 +47,8 @@ private:
         int from = 0, to = 0;
     };
 
-    void drawColumn (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
+    void drawGroup (int firstColumn, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
+    void drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd);
     void blendFillInsides (juce::Image::BitmapData& canvas) const;
 
     int width = 0, height = 0;
@@ -61,8 +63,10 @@ private:
     juce::PixelARGB colour; // opaque
     Layer fill; // alpha 0 without a fill
     std::array<Layer, strokeCount> strokes;
-    std::array<traceColumn::Spans, strokeCount + 1> spans; // the fill's, then each stroke's, in one column
-    std::vector<float> showingThrough; // in each row of the lines, the share of what lies under that still shows
+    traceLanes::FourPixelBlend fourPixels { juce::PixelARGB() };
+    static_assert (strokeCount + 1 == traceColumn::Group::layerCount);
+    traceColumn::Group group; // the fill and each stroke in four neighbouring columns
+    traceColumn::Spans fillSpans; // the fill in one column, for its rows beyond the lines
     std::vector<std::array<Run, 2>> fillInsides; // each column's rows inside the fill, above and below the lines
 };
 } // namespace tidewell

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "editor/TraceLanes.h"
+#include "editor/TraceLine.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tidewell::traceColumn
+{
+/** One trace's layers (its fill, then the strokes in paint order) in four neighbouring pixel
+    columns, a column to a lane: each layer's span [top, bottom) at each sub-column, in canvas
+    rows. A layer covers a row by the mean share of it its sub-columns' spans cover, so edges
+    are antialiased across a column as well as down it. */
+struct Group
+{
+    static constexpr size_t layerCount = 4;
+
+    struct Layer
+    {
+        std::array<traceLanes::Lanes, TraceSampling::maximumSubColumns> top {}, bottom {};
+        int subColumns = 0; // 0 for a layer not drawn
+        float alpha = 0.0f;
+        float perSubColumn = 0.0f; // 1 / subColumns
+    };
+
+    /** Takes a layer's spans in columns [firstColumn, firstColumn + 4) from its samples,
+        subColumns to a column; columns from lastColumn on repeat lastColumn's. */
+    void gather (size_t layer, const float* tops, const float* bottoms, int subColumns, float alpha, int firstColumn, int lastColumn) noexcept
+    {
+        auto& into = layers[layer];
+        into.subColumns = alpha > 0.0f ? subColumns : 0;
+        into.alpha = alpha;
+        into.perSubColumn = 1.0f / static_cast<float> (subColumns);
+
+        for (int i = 0; i < traceLanes::width; ++i)
+        {
+            const auto first = static_cast<size_t> (std::min (firstColumn + i, lastColumn) * subColumns);
+
+            for (size_t j = 0; j < static_cast<size_t> (into.subColumns); ++j)
+            {
+                into.top[j][i] = tops[first + j];
+                into.bottom[j][i] = bottoms[first + j];
+            }
+        }
+    }
+
+    /** The share of what lies under row [row, row + 1) that still shows through the layers,
+        in each column: each layer takes its alpha times its coverage, in paint order. */
+    traceLanes::Lanes showingThrough (int row) const noexcept
+    {
+        using namespace traceLanes;
+        const auto from = splat (static_cast<float> (row));
+        const auto to = from + 1.0f;
+        const auto none = splat (0.0f), whole = splat (1.0f);
+        auto through = whole;
+
+        for (const auto& layer : layers)
+        {
+            auto covered = none;
+
+            for (size_t j = 0; j < static_cast<size_t> (layer.subColumns); ++j)
+                covered += lanesMin (lanesMax (lanesMin (layer.bottom[j], to) - lanesMax (layer.top[j], from), none), whole);
+
+            if (layer.subColumns > 0)
+                through *= 1.0f - layer.alpha * (covered * layer.perSubColumn);
+        }
+
+        return through;
+    }
+
+    std::array<Layer, layerCount> layers;
+};
+} // namespace tidewell::traceColumn

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+/** Four neighbouring pixel columns of the canvas worked on at once, a column to a lane. The
+    compilers we build with turn these vector types into the machine's vector registers on
+    every target. */
+namespace tidewell::traceLanes
+{
+inline constexpr int width = 4;
+
+using Lanes = float __attribute__ ((vector_size (width * sizeof (float))));
+using IntLanes = std::int32_t __attribute__ ((vector_size (width * sizeof (std::int32_t))));
+
+inline Lanes splat (float value) noexcept { return Lanes {} + value; }
+inline Lanes lanesMin (Lanes a, Lanes b) noexcept { return a < b ? a : b; }
+inline Lanes lanesMax (Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+
+/** An opaque colour laid on four neighbouring RGB pixels, each at its own alpha, in 8-bit
+    fixed point: rounded down, as the framework's own blending is, and the same arithmetic as
+    TraceRasteriser's one-pixel blend, so a pixel's result never depends on which was used. */
+class FourPixelBlend
+{
+public:
+    static constexpr int bytesPerPixel = 3;
+
+    explicit FourPixelBlend (juce::PixelARGB colour) noexcept
+    {
+        for (int i = 0; i < width * bytesPerPixel; ++i)
+        {
+            const auto channel = i % bytesPerPixel;
+            const auto value = channel == juce::PixelRGB::indexR ? colour.getRed()
+                             : channel == juce::PixelRGB::indexG ? colour.getGreen()
+                                                                 : colour.getBlue();
+            (i < 8 ? colourLow[i] : colourHigh[i - 8]) = value;
+        }
+    }
+
+    /** Lays the colour on the four pixels from `pixel`, column i at alpha[i]. */
+    void into (std::uint8_t* pixel, Lanes alpha) const noexcept
+    {
+        // Each byte's share of the colour, out of 256, as the one-pixel blend rounds it.
+        const auto take = __builtin_convertvector (__builtin_convertvector (alpha * 256.0f + 0.5f, IntLanes), Lanes);
+        const auto bytes0to3 = __builtin_convertvector (__builtin_shufflevector (take, take, 0, 0, 0, 1), IntLanes);
+        const auto bytes4to7 = __builtin_convertvector (__builtin_shufflevector (take, take, 1, 1, 2, 2), IntLanes);
+        const auto bytes8to11 = __builtin_convertvector (__builtin_shufflevector (take, take, 2, 3, 3, 3), IntLanes);
+        const auto takeLow = __builtin_convertvector (__builtin_shufflevector (bytes0to3, bytes4to7, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+        const auto takeHigh = __builtin_convertvector (__builtin_shufflevector (bytes8to11, bytes8to11, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+
+        // Loaded and stored as eight bytes and four, so the pixels stay in registers.
+        std::uint64_t first8;
+        std::uint32_t last4;
+        std::memcpy (&first8, pixel, sizeof (first8));
+        std::memcpy (&last4, pixel + sizeof (first8), sizeof (last4));
+        const auto bytes = reinterpret_cast<Bytes> (Halves { first8, last4 });
+
+        const auto low = __builtin_convertvector (__builtin_shufflevector (bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+        const auto high = __builtin_convertvector (__builtin_shufflevector (bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15), Words);
+        const Words blendedLow = (low * (256 - takeLow) + takeLow * colourLow) >> 8;
+        const Words blendedHigh = (high * (256 - takeHigh) + takeHigh * colourHigh) >> 8;
+        const auto result = __builtin_convertvector (__builtin_shufflevector (blendedLow, blendedHigh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Bytes);
+
+        first8 = reinterpret_cast<Halves> (result)[0];
+        last4 = reinterpret_cast<IntLanes> (result)[2];
+        std::memcpy (pixel, &first8, sizeof (first8));
+        std::memcpy (pixel + sizeof (first8), &last4, sizeof (last4));
+    }
+
+    /** The same for the first `columns` of the four pixels alone. */
+    void into (std::uint8_t* pixel, Lanes alpha, int columns) const noexcept
+    {
+        std::array<std::uint8_t, width * bytesPerPixel> four {};
+        const auto count = static_cast<size_t> (columns * bytesPerPixel);
+        std::memcpy (four.data(), pixel, count);
+        into (four.data(), alpha);
+        std::memcpy (pixel, four.data(), count);
+    }
+
+private:
+    using Words = std::uint16_t __attribute__ ((vector_size (8 * sizeof (std::uint16_t))));
+    using Bytes = std::uint8_t __attribute__ ((vector_size (16)));
+    using Halves = std::uint64_t __attribute__ ((vector_size (2 * sizeof (std::uint64_t))));
+
+    Words colourLow {}, colourHigh {}; // the colour's bytes for the pixels' bytes 0-7 and 8-11
+};
+} // namespace tidewell::traceLanes

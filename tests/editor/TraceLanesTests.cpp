@@ -1,0 +1,64 @@
+// Four neighbouring pixels blended at once must each come out exactly as that pixel blended
+// alone would (rounded down, 8-bit fixed point), and a group cut short by the canvas' right
+// edge must leave the bytes beyond it alone.
+#include "editor/TraceLanes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+using tidewell::traceLanes::FourPixelBlend;
+constexpr int bytesPerPixel = FourPixelBlend::bytesPerPixel;
+
+/** One byte of one pixel blended alone: the colour takes alpha * 256, rounded, of 256. */
+juce::uint8 blendedAlone (juce::uint8 byte, juce::uint8 colourByte, float alpha)
+{
+    const auto take = static_cast<juce::uint32> (alpha * 256.0f + 0.5f);
+    return static_cast<juce::uint8> ((byte * (256 - take) + colourByte * take) >> 8);
+}
+
+juce::uint8 colourByteAt (juce::PixelARGB colour, int byte)
+{
+    const auto channel = byte % bytesPerPixel;
+    return channel == juce::PixelRGB::indexR ? colour.getRed() : channel == juce::PixelRGB::indexG ? colour.getGreen() : colour.getBlue();
+}
+} // namespace
+
+TEST (FourPixelBlend, EachColumnComesOutAsThatPixelBlendedAloneAndNothingBeyondTheColumnsChanges)
+{
+    const auto colour = juce::Colour (0xff1ec8b0).getPixelARGB();
+    const FourPixelBlend blend (colour);
+    const tidewell::traceLanes::Lanes alphas[] = {
+        { 0.0f, 1.0f, 0.5f, 0.08f },
+        { 0.18f, 0.92f, 1.0e-6f, 0.999f },
+        { 0.5f / 256.0f, 1.5f / 256.0f, 0.2f, 0.28f }, // exactly on the rounding's halfway points
+        { 1.0f, 1.0f, 1.0f, 1.0f },
+    };
+
+    for (const auto& alpha : alphas)
+        for (int columns = 1; columns <= tidewell::traceLanes::width; ++columns)
+        {
+            // Four pixels and a guard pixel after them, with every byte different.
+            std::array<juce::uint8, (tidewell::traceLanes::width + 1) * bytesPerPixel> pixels {};
+
+            for (size_t i = 0; i < pixels.size(); ++i)
+                pixels[i] = static_cast<juce::uint8> (17 + 53 * i);
+
+            const auto before = pixels;
+
+            if (columns == tidewell::traceLanes::width)
+                blend.into (pixels.data(), alpha);
+            else
+                blend.into (pixels.data(), alpha, columns);
+
+            for (int byte = 0; byte < static_cast<int> (pixels.size()); ++byte)
+            {
+                const auto column = byte / bytesPerPixel;
+                const auto expected = column < columns ? blendedAlone (before[static_cast<size_t> (byte)], colourByteAt (colour, byte), alpha[column])
+                                                       : before[static_cast<size_t> (byte)];
+                EXPECT_EQ (pixels[static_cast<size_t> (byte)], expected) << "columns " << columns << ", byte " << byte;
+            }
+        }
+}
