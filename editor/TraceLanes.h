@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
 /** Four neighbouring pixel columns of the canvas worked on at once, a column to a lane. The
     compilers we build with turn these vector types into the machine's vector registers on
     every target. */
@@ -42,6 +46,36 @@ public:
 
     /** Lays the colour on the four pixels from `pixel`, column i at alpha[i]. */
     void into (std::uint8_t* pixel, Lanes alpha) const noexcept
+    {
+       #if defined(__SSE2__)
+        // The portable form below spreads each column's share over its bytes with generic
+        // shuffles, which one of our compilers turns into many single-lane moves.
+        const auto take = _mm_cvttps_epi32 (alpha * 256.0f + 0.5f);
+        const auto takes = _mm_packs_epi32 (take, take); // t0 t1 t2 t3 t0 t1 t2 t3
+        const auto takeLow = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (takes, _MM_SHUFFLE (1, 0, 0, 0)), _MM_SHUFFLE (2, 2, 1, 1));
+        const auto takeHigh = _mm_shufflelo_epi16 (takes, _MM_SHUFFLE (3, 3, 3, 2));
+
+        std::uint32_t last4;
+        std::memcpy (&last4, pixel + 8, sizeof (last4));
+        const auto bytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pixel)), _mm_cvtsi32_si128 (static_cast<int> (last4)));
+        const auto zero = _mm_setzero_si128(), whole = _mm_set1_epi16 (256);
+        const auto blend = [&] (__m128i words, __m128i share, Words colour) {
+            const auto kept = _mm_mullo_epi16 (words, _mm_sub_epi16 (whole, share));
+            return _mm_srli_epi16 (_mm_add_epi16 (kept, _mm_mullo_epi16 (share, reinterpret_cast<__m128i> (colour))), 8);
+        };
+        const auto result = _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (bytes, zero), takeLow, colourLow),
+                                              blend (_mm_unpackhi_epi8 (bytes, zero), takeHigh, colourHigh));
+
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), result);
+        last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 8)));
+        std::memcpy (pixel + 8, &last4, sizeof (last4));
+       #else
+        intoPortably (pixel, alpha);
+       #endif
+    }
+
+    /** The same in plain vector operations that every target builds. */
+    void intoPortably (std::uint8_t* pixel, Lanes alpha) const noexcept
     {
         // Each byte's share of the colour, out of 256, as the one-pixel blend rounds it.
         const auto take = __builtin_convertvector (__builtin_convertvector (alpha * 256.0f + 0.5f, IntLanes), Lanes);

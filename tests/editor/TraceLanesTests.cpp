@@ -41,24 +41,32 @@ TEST (FourPixelBlend, EachColumnComesOutAsThatPixelBlendedAloneAndNothingBeyondT
         for (int columns = 1; columns <= tidewell::traceLanes::width; ++columns)
         {
             // Four pixels and a guard pixel after them, with every byte different.
-            std::array<juce::uint8, (tidewell::traceLanes::width + 1) * bytesPerPixel> pixels {};
+            std::array<juce::uint8, (tidewell::traceLanes::width + 1) * bytesPerPixel> before {};
 
-            for (size_t i = 0; i < pixels.size(); ++i)
-                pixels[i] = static_cast<juce::uint8> (17 + 53 * i);
+            for (size_t i = 0; i < before.size(); ++i)
+                before[i] = static_cast<juce::uint8> (17 + 53 * i);
 
-            const auto before = pixels;
+            const auto check = [&] (const char* form, auto&& blendInto) {
+                auto pixels = before;
+                blendInto (pixels.data());
+
+                for (int byte = 0; byte < static_cast<int> (pixels.size()); ++byte)
+                {
+                    const auto column = byte / bytesPerPixel;
+                    const auto original = before[static_cast<size_t> (byte)];
+                    const auto expected = column < columns ? blendedAlone (original, colourByteAt (colour, byte), alpha[column]) : original;
+                    EXPECT_EQ (pixels[static_cast<size_t> (byte)], expected) << form << ", columns " << columns << ", byte " << byte;
+                }
+            };
 
             if (columns == tidewell::traceLanes::width)
-                blend.into (pixels.data(), alpha);
-            else
-                blend.into (pixels.data(), alpha, columns);
-
-            for (int byte = 0; byte < static_cast<int> (pixels.size()); ++byte)
             {
-                const auto column = byte / bytesPerPixel;
-                const auto expected = column < columns ? blendedAlone (before[static_cast<size_t> (byte)], colourByteAt (colour, byte), alpha[column])
-                                                       : before[static_cast<size_t> (byte)];
-                EXPECT_EQ (pixels[static_cast<size_t> (byte)], expected) << "columns " << columns << ", byte " << byte;
+                check ("the machine's own form", [&] (juce::uint8* pixels) { blend.into (pixels, alpha); });
+                check ("the portable form", [&] (juce::uint8* pixels) { blend.intoPortably (pixels, alpha); });
+            }
+            else
+            {
+                check ("cut short", [&] (juce::uint8* pixels) { blend.into (pixels, alpha, columns); });
             }
         }
 }
