@@ -18,7 +18,8 @@ namespace tidewell
     turns, the glow rounds the corner.
 
     A trace's layers share its colour, so in each pixel they make one paint of that colour:
-    a pixel is blended once for each trace that reaches it, in paint order. */
+    a pixel is blended once for each trace that reaches it, in paint order. The lines are
+    drawn four neighbouring columns at a time, a column to a lane of the machine's vectors. */
 class TraceRasteriser
 {
 public:
