@@ -52,15 +52,16 @@ struct Group
         using namespace traceLanes;
         const auto from = splat (static_cast<float> (row));
         const auto to = from + 1.0f;
-        const auto none = splat (0.0f), whole = splat (1.0f);
-        auto through = whole;
+        const auto none = splat (0.0f);
+        auto through = splat (1.0f);
 
         for (const auto& layer : layers)
         {
             auto covered = none;
 
+            // A span's share of a row is at most the row's height, so only the gap needs clamping.
             for (size_t j = 0; j < static_cast<size_t> (layer.subColumns); ++j)
-                covered += lanesMin (lanesMax (lanesMin (layer.bottom[j], to) - lanesMax (layer.top[j], from), none), whole);
+                covered += lanesMax (lanesMin (layer.bottom[j], to) - lanesMax (layer.top[j], from), none);
 
             if (layer.subColumns > 0)
                 through *= 1.0f - layer.alpha * (covered * layer.perSubColumn);
