@@ -20,8 +20,7 @@ struct Group
     {
         std::array<traceLanes::Lanes, TraceSampling::maximumSubColumns> top {}, bottom {};
         int subColumns = 0; // 0 for a layer not drawn
-        float alpha = 0.0f;
-        float perSubColumn = 0.0f; // 1 / subColumns
+        float weight = 0.0f; // what a sub-column's coverage takes: alpha / subColumns
     };
 
     /** Takes a layer's spans in columns [firstColumn, firstColumn + 4) from its samples,
@@ -30,8 +29,7 @@ struct Group
     {
         auto& into = layers[layer];
         into.subColumns = alpha > 0.0f ? subColumns : 0;
-        into.alpha = alpha;
-        into.perSubColumn = 1.0f / static_cast<float> (subColumns);
+        into.weight = alpha / static_cast<float> (subColumns);
 
         for (int i = 0; i < traceLanes::width; ++i)
         {
@@ -64,7 +62,7 @@ struct Group
                 covered += lanesMax (lanesMin (layer.bottom[j], to) - lanesMax (layer.top[j], from), none);
 
             if (layer.subColumns > 0)
-                through *= 1.0f - layer.alpha * (covered * layer.perSubColumn);
+                through *= 1.0f - layer.weight * covered;
         }
 
         return through;
