@@ -31,23 +31,22 @@ class FourPixelBlend
 {
 public:
     static constexpr int bytesPerPixel = 3;
+    static_assert (sizeof (juce::PixelRGB) == bytesPerPixel);
 
     explicit FourPixelBlend (juce::PixelARGB colour) noexcept
     {
+        juce::PixelRGB pixel;
+        pixel.set (colour);
+        const auto* const bytes = reinterpret_cast<const std::uint8_t*> (&pixel);
+
         for (int i = 0; i < width * bytesPerPixel; ++i)
-        {
-            const auto channel = i % bytesPerPixel;
-            const auto value = channel == juce::PixelRGB::indexR ? colour.getRed()
-                             : channel == juce::PixelRGB::indexG ? colour.getGreen()
-                                                                 : colour.getBlue();
-            (i < 8 ? colourLow[i] : colourHigh[i - 8]) = value;
-        }
+            (i < 8 ? colourLow[i] : colourHigh[i - 8]) = bytes[i % bytesPerPixel];
     }
 
     /** Lays the colour on the four pixels from `pixel`, column i at alpha[i]. */
     void into (std::uint8_t* pixel, Lanes alpha) const noexcept
     {
-       #if defined(__SSE2__)
+#if defined(__SSE2__)
         // The portable form below spreads each column's share over its bytes with generic
         // shuffles, which one of our compilers turns into many single-lane moves.
         const auto take = _mm_cvttps_epi32 (alpha * 256.0f + 0.5f);
@@ -69,21 +68,21 @@ public:
         _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), result);
         last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 8)));
         std::memcpy (pixel + 8, &last4, sizeof (last4));
-       #else
+#else
         intoPortably (pixel, alpha);
-       #endif
+#endif
     }
 
     /** The same in plain vector operations that every target builds. */
     void intoPortably (std::uint8_t* pixel, Lanes alpha) const noexcept
     {
         // Each byte's share of the colour, out of 256, as the one-pixel blend rounds it.
-        const auto take = __builtin_convertvector (__builtin_convertvector (alpha * 256.0f + 0.5f, IntLanes), Lanes);
-        const auto bytes0to3 = __builtin_convertvector (__builtin_shufflevector (take, take, 0, 0, 0, 1), IntLanes);
-        const auto bytes4to7 = __builtin_convertvector (__builtin_shufflevector (take, take, 1, 1, 2, 2), IntLanes);
-        const auto bytes8to11 = __builtin_convertvector (__builtin_shufflevector (take, take, 2, 3, 3, 3), IntLanes);
-        const auto takeLow = __builtin_convertvector (__builtin_shufflevector (bytes0to3, bytes4to7, 0, 1, 2, 3, 4, 5, 6, 7), Words);
-        const auto takeHigh = __builtin_convertvector (__builtin_shufflevector (bytes8to11, bytes8to11, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+        const auto take = __builtin_convertvector(__builtin_convertvector(alpha * 256.0f + 0.5f, IntLanes), Lanes);
+        const auto bytes0to3 = __builtin_convertvector(__builtin_shufflevector (take, take, 0, 0, 0, 1), IntLanes);
+        const auto bytes4to7 = __builtin_convertvector(__builtin_shufflevector (take, take, 1, 1, 2, 2), IntLanes);
+        const auto bytes8to11 = __builtin_convertvector(__builtin_shufflevector (take, take, 2, 3, 3, 3), IntLanes);
+        const auto takeLow = __builtin_convertvector(__builtin_shufflevector (bytes0to3, bytes4to7, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+        const auto takeHigh = __builtin_convertvector(__builtin_shufflevector (bytes8to11, bytes8to11, 0, 1, 2, 3, 4, 5, 6, 7), Words);
 
         // Loaded and stored as eight bytes and four, so the pixels stay in registers.
         std::uint64_t first8;
@@ -92,11 +91,11 @@ public:
         std::memcpy (&last4, pixel + sizeof (first8), sizeof (last4));
         const auto bytes = reinterpret_cast<Bytes> (Halves { first8, last4 });
 
-        const auto low = __builtin_convertvector (__builtin_shufflevector (bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7), Words);
-        const auto high = __builtin_convertvector (__builtin_shufflevector (bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15), Words);
+        const auto low = __builtin_convertvector(__builtin_shufflevector (bytes, bytes, 0, 1, 2, 3, 4, 5, 6, 7), Words);
+        const auto high = __builtin_convertvector(__builtin_shufflevector (bytes, bytes, 8, 9, 10, 11, 12, 13, 14, 15), Words);
         const Words blendedLow = (low * (256 - takeLow) + takeLow * colourLow) >> 8;
         const Words blendedHigh = (high * (256 - takeHigh) + takeHigh * colourHigh) >> 8;
-        const auto result = __builtin_convertvector (__builtin_shufflevector (blendedLow, blendedHigh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Bytes);
+        const auto result = __builtin_convertvector(__builtin_shufflevector (blendedLow, blendedHigh, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15), Bytes);
 
         first8 = reinterpret_cast<Halves> (result)[0];
         last4 = reinterpret_cast<IntLanes> (result)[2];

@@ -21,8 +21,9 @@ juce::uint8 blendedAlone (juce::uint8 byte, juce::uint8 colourByte, float alpha)
 
 juce::uint8 colourByteAt (juce::PixelARGB colour, int byte)
 {
-    const auto channel = byte % bytesPerPixel;
-    return channel == juce::PixelRGB::indexR ? colour.getRed() : channel == juce::PixelRGB::indexG ? colour.getGreen() : colour.getBlue();
+    juce::PixelRGB pixel;
+    pixel.set (colour);
+    return reinterpret_cast<const juce::uint8*> (&pixel)[byte % bytesPerPixel];
 }
 } // namespace
 
