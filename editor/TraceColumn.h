@@ -3,9 +3,24 @@
 #include "editor/TraceRounding.h"
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace tidewell::traceColumn
 {
+/** y far off the canvas, held just beyond it: rows stay in int's range. */
+inline float heldNearCanvas (float y, int canvasHeight) noexcept
+{
+    return std::clamp (y, -1.0f, static_cast<float> (canvasHeight + 1));
+}
+
+/** The rows [first, end) that something reaching from `highest` down to `lowest` touches. */
+inline std::pair<int, int> rowsTouched (float highest, float lowest, int canvasHeight) noexcept
+{
+    const auto first = traceRounding::floorToInt (heldNearCanvas (highest, canvasHeight));
+    return { first, std::max (first, traceRounding::ceilToInt (heldNearCanvas (lowest, canvasHeight))) };
+}
+
 /** One layer of a trace in one pixel column: the span [top, bottom) it covers at each of the
     column's sub-columns, in canvas rows. A row is covered by the mean share of it the spans
     cover, so edges are antialiased across the column as well as down it. */
@@ -33,11 +48,9 @@ struct Spans
             lowestBottom = std::max (lowestBottom, bottom[s]);
         }
 
-        const auto limit = [canvasHeight] (float y) { return std::clamp (y, -1.0f, static_cast<float> (canvasHeight + 1)); };
-        first = traceRounding::floorToInt (limit (highestTop));
-        end = std::max (first, traceRounding::ceilToInt (limit (lowestBottom)));
-        fullFrom = std::clamp (traceRounding::ceilToInt (limit (lowestTop)), first, end);
-        fullTo = std::clamp (traceRounding::floorToInt (limit (highestBottom)), fullFrom, end);
+        std::tie (first, end) = rowsTouched (highestTop, lowestBottom, canvasHeight);
+        fullFrom = std::clamp (traceRounding::ceilToInt (heldNearCanvas (lowestTop, canvasHeight)), first, end);
+        fullTo = std::clamp (traceRounding::floorToInt (heldNearCanvas (highestBottom, canvasHeight)), fullFrom, end);
     }
 
     /** The share of row [row, row + 1) the spans cover. */

@@ -157,16 +157,14 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
         lowest = traceLanes::lanesMax (lowest, outline.bottom[j]);
     }
 
-    const auto limit = [this] (float y) { return std::clamp (y, -1.0f, static_cast<float> (height + 1)); };
-    auto linesFirst = height + 1, linesEnd = -1;
+    auto [linesFirst, linesEnd] = traceColumn::rowsTouched (highest[0], lowest[0], height);
 
-    for (int i = 0; i < columns; ++i)
+    for (int i = 1; i < columns; ++i)
     {
-        linesFirst = std::min (linesFirst, traceRounding::floorToInt (limit (highest[i])));
-        linesEnd = std::max (linesEnd, traceRounding::ceilToInt (limit (lowest[i])));
+        const auto [first, end] = traceColumn::rowsTouched (highest[i], lowest[i], height);
+        linesFirst = std::min (linesFirst, first);
+        linesEnd = std::max (linesEnd, end);
     }
-
-    linesEnd = std::max (linesFirst, linesEnd);
 
     if (fill.alpha <= 0.0f && (linesEnd <= rowBegin || linesFirst >= rowEnd))
         return; // lines that pass outside the rows being drawn, as spikes from far off do
