@@ -1,4 +1,5 @@
-// The trace screen's lines and fills, blended column by column straight into the canvas.
+// The trace screen's lines and fills, blended straight into the canvas: the lines four columns at
+// a time, the fills' insides in runs of neighbouring columns.
 #include "editor/TraceRasteriser.h"
 
 #include <algorithm>
