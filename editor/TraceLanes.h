@@ -23,6 +23,36 @@ using IntLanes = std::int32_t __attribute__ ((vector_size (width * sizeof (std::
 inline Lanes splat (float value) noexcept { return Lanes {} + value; }
 inline Lanes lanesMin (Lanes a, Lanes b) noexcept { return a < b ? a : b; }
 inline Lanes lanesMax (Lanes a, Lanes b) noexcept { return a > b ? a : b; }
+inline IntLanes lanesMin (IntLanes a, IntLanes b) noexcept { return a < b ? a : b; }
+inline IntLanes lanesMax (IntLanes a, IntLanes b) noexcept { return a > b ? a : b; }
+
+/** Four neighbouring values of an array, which need not be aligned for a vector. */
+template <typename Vector, typename Value>
+Vector load (const Value* from) noexcept
+{
+    Vector lanes;
+    std::memcpy (&lanes, from, sizeof (lanes));
+    return lanes;
+}
+
+template <typename Vector, typename Value>
+void store (Value* to, Vector lanes) noexcept
+{
+    std::memcpy (to, &lanes, sizeof (lanes));
+}
+
+/** traceRounding's exact floor and ceiling, four at a time (a true comparison is -1). */
+inline IntLanes floorToInt (Lanes value) noexcept
+{
+    const auto truncated = __builtin_convertvector(value, IntLanes);
+    return truncated + (value < __builtin_convertvector(truncated, Lanes));
+}
+
+inline IntLanes ceilToInt (Lanes value) noexcept
+{
+    const auto truncated = __builtin_convertvector(value, IntLanes);
+    return truncated - (value > __builtin_convertvector(truncated, Lanes));
+}
 
 /** An opaque colour laid on four neighbouring RGB pixels, each at its own alpha, in 8-bit
     fixed point: rounded down, as the framework's own blending is, and the same arithmetic as

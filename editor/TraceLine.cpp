@@ -13,7 +13,9 @@ void TraceSampling::prepare (int canvasWidth, float pixelScale, int samplesPerEd
     step = pointStep;
     const auto wanted = static_cast<int> (std::ceil (static_cast<float> (samplesPerEditorPixel) / pixelScale));
     perColumn = std::clamp (wanted, 1, maximumSubColumns);
-    x.resize (static_cast<size_t> (canvasWidth * perColumn));
+    samplesPerPixel = static_cast<float> (perColumn);
+    count = canvasWidth * perColumn;
+    x.resize (static_cast<size_t> (count));
 
     for (size_t s = 0; s < x.size(); ++s)
         x[s] = (static_cast<float> (s) + 0.5f) / static_cast<float> (perColumn);
@@ -27,7 +29,7 @@ void TraceLine::set (const std::array<float, traces::historyLength>& heights, fl
     // The step across a segment is the same for every segment; slopes are per device pixel.
     const auto step = traces::entryStep (pixelScale);
 
-    for (size_t k = 0; k < slope.size(); ++k)
+    for (size_t k = 0; k < static_cast<size_t> (segmentCount); ++k)
     {
         slope[k] = (pointY[k + 1] - pointY[k]) / step;
         secant[k] = std::sqrt (1.0f + slope[k] * slope[k]);
@@ -51,69 +53,81 @@ void TraceLine::sampleFill (const TraceSampling& sampling, float base, float* to
     }
 }
 
-void TraceLine::sampleBrush (const TraceSampling& sampling, float radius, float* top, float* bottom) const
+void TraceLine::sampleBrush (const TraceSampling& sampling, float radius, float* top, float* bottom)
 {
     const auto& x = sampling.sampleX();
+    const auto count = x.size();
     const auto firstX = sampling.firstPointX();
     const auto step = sampling.pointStep();
-    std::fill (top, top + x.size(), std::numeric_limits<float>::max());
-    std::fill (bottom, bottom + x.size(), std::numeric_limits<float>::lowest());
+    std::fill (top, top + count, std::numeric_limits<float>::max());
+    std::fill (bottom, bottom + count, std::numeric_limits<float>::lowest());
 
     // The brush swept along a segment reaches furthest either where it touches the segment's
     // edge lines, r sqrt (1 + m^2) above and below the line, or past them on its round end at
     // either end of the segment. Along a line, an edge follows each segment's edge line while
     // the touching point lies inside the segment, and the round end at a point only across the
     // gap the two edge lines leave where the line turns away from that edge (and at its ends).
-    const auto shiftAcross = [&] (size_t segment) { return radius * slope[segment] * cosine[segment]; };
+    // Where each reaches is worked out first, four segments and points at a time.
+    using namespace traceLanes;
+    const auto reach = [&sampling] (Reach& into, size_t k, Lanes left, Lanes right) {
+        const auto from = sampling.firstFrom (left);
+        store (&into.from[k], from);
+        store (&into.to[k], lanesMax (from, sampling.endTo (right)));
+    };
+
+    const auto lastPoint = splat (static_cast<float> (segmentCount));
+
+    for (size_t k = 0; k < pointY.size(); k += width)
+    {
+        const auto index = Lanes { 0.0f, 1.0f, 2.0f, 3.0f } + static_cast<float> (k);
+        const auto start = firstX + index * step;
+        const auto shifts = radius * load<Lanes> (&slope[k]) * load<Lanes> (&cosine[k]);
+        store (&shift[k], shifts);
+        reach (topLine, k, start + shifts, start + step + shifts);
+        reach (bottomLine, k, start - shifts, start + step - shifts);
+
+        // The edges either side of a point reach this far across: the touching point's shift,
+        // or the brush's radius past the line's ends.
+        const auto before = Lanes { k == 0 ? 0.0f : shift[k - 1], shifts[0], shifts[1], shifts[2] };
+        const auto left = start - radius, right = start + radius;
+        const auto first = index == 0.0f, last = index == lastPoint;
+        reach (topEnd, k, first ? left : lanesMax (start + before, left), last ? right : lanesMin (start + shifts, right));
+        reach (bottomEnd, k, first ? left : lanesMax (start - before, left), last ? right : lanesMin (start - shifts, right));
+    }
 
     for (size_t k = 0; k < pointY.size(); ++k)
     {
         const auto centre = firstX + static_cast<float> (k) * step;
         const auto y = pointY[k];
-        const auto first = k == 0, last = k == static_cast<size_t> (segmentCount);
 
-        // The edges either side reach this far across: the touching point's shift, or the
-        // brush's radius past the line's ends.
-        const auto topFrom = first ? centre - radius : centre + shiftAcross (k - 1);
-        const auto topTo = last ? centre + radius : centre + shiftAcross (k);
-        const auto bottomFrom = first ? centre - radius : centre - shiftAcross (k - 1);
-        const auto bottomTo = last ? centre + radius : centre - shiftAcross (k);
+        for (auto s = topEnd.from[k]; s < topEnd.to[k]; ++s)
+        {
+            const auto dx = x[static_cast<size_t> (s)] - centre;
+            top[s] = std::min (top[s], y - std::sqrt (std::max (0.0f, radius * radius - dx * dx)));
+        }
 
-        const auto roundEnd = [&] (float from, float to, float* edge, float side) {
-            const auto [begin, end] = sampling.samplesWithin (std::max (from, centre - radius), std::min (to, centre + radius));
-
-            for (auto s = begin; s < end; ++s)
-            {
-                const auto dx = x[s] - centre;
-                const auto reach = side * std::sqrt (std::max (0.0f, radius * radius - dx * dx));
-                edge[s] = side < 0.0f ? std::min (edge[s], y + reach) : std::max (edge[s], y + reach);
-            }
-        };
-
-        roundEnd (topFrom, topTo, top, -1.0f);
-        roundEnd (bottomFrom, bottomTo, bottom, 1.0f);
+        for (auto s = bottomEnd.from[k]; s < bottomEnd.to[k]; ++s)
+        {
+            const auto dx = x[static_cast<size_t> (s)] - centre;
+            bottom[s] = std::max (bottom[s], y + std::sqrt (std::max (0.0f, radius * radius - dx * dx)));
+        }
     }
 
-    for (size_t k = 0; k < slope.size(); ++k)
+    for (size_t k = 0; k < static_cast<size_t> (segmentCount); ++k)
     {
         const auto start = firstX + static_cast<float> (k) * step;
         const auto m = slope[k];
-        const auto shift = radius * m * cosine[k]; // how far across the touching point lies
         const auto offset = radius * secant[k];
 
-        const auto [topFrom, topTo] = sampling.samplesWithin (start + shift, start + step + shift);
+        for (auto s = topLine.from[k]; s < topLine.to[k]; ++s)
+            top[s] = std::min (top[s], pointY[k] + m * (x[static_cast<size_t> (s)] - start) - offset);
 
-        for (auto s = topFrom; s < topTo; ++s)
-            top[s] = std::min (top[s], pointY[k] + m * (x[s] - start) - offset);
-
-        const auto [bottomFrom, bottomTo] = sampling.samplesWithin (start - shift, start + step - shift);
-
-        for (auto s = bottomFrom; s < bottomTo; ++s)
-            bottom[s] = std::max (bottom[s], pointY[k] + m * (x[s] - start) + offset);
+        for (auto s = bottomLine.from[k]; s < bottomLine.to[k]; ++s)
+            bottom[s] = std::max (bottom[s], pointY[k] + m * (x[static_cast<size_t> (s)] - start) + offset);
     }
 
     // Past either end beyond the brush's reach: an empty span on the line.
-    for (size_t s = 0; s < x.size(); ++s)
+    for (size_t s = 0; s < count; ++s)
         if (top[s] > bottom[s])
             top[s] = bottom[s] = pointY[x[s] < firstX ? 0 : static_cast<size_t> (segmentCount)];
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "editor/TraceLanes.h"
 #include "editor/TraceMapping.h"
-#include "editor/TraceRounding.h"
 
 #include <algorithm>
 #include <array>
@@ -27,19 +27,18 @@ public:
     int sampleCount() const noexcept { return static_cast<int> (x.size()); }
     int subColumns() const noexcept { return perColumn; }
 
-    /** The samples [from, to) that lie within [left, right]. */
-    std::pair<size_t, size_t> samplesWithin (float left, float right) const noexcept
+    /** For four positions at once: the first sample at or after each, and the first sample
+        after each, both held to the samples there are (a NaN lies before the first). The
+        samples within [left, right] are [firstFrom (left), max (firstFrom (left), endTo (right))). */
+    traceLanes::IntLanes firstFrom (traceLanes::Lanes left) const noexcept
     {
-        if (! (left <= right))
-            return { 0, 0 };
-
         // Sample s lies at (s + 0.5) / perColumn.
-        const auto count = static_cast<int> (x.size());
-        const auto n = static_cast<float> (perColumn);
-        const auto limit = [count] (float s) { return std::clamp (s, -1.0f, static_cast<float> (count)); };
-        const auto from = std::clamp (traceRounding::ceilToInt (limit (left * n - 0.5f)), 0, count);
-        const auto to = std::clamp (traceRounding::floorToInt (limit (right * n - 0.5f)) + 1, from, count);
-        return { static_cast<size_t> (from), static_cast<size_t> (to) };
+        return heldToCount (traceLanes::ceilToInt (heldNearSamples (left * samplesPerPixel - 0.5f)));
+    }
+
+    traceLanes::IntLanes endTo (traceLanes::Lanes right) const noexcept
+    {
+        return heldToCount (traceLanes::floorToInt (heldNearSamples (right * samplesPerPixel - 0.5f)) + 1);
     }
 
     const std::vector<float>& sampleX() const noexcept { return x; }
@@ -47,8 +46,20 @@ public:
     float pointStep() const noexcept { return step; }
 
 private:
+    /** Just beyond the samples either side, so rounding stays in int's range; NaN goes before. */
+    traceLanes::Lanes heldNearSamples (traceLanes::Lanes s) const noexcept
+    {
+        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::splat (-1.0f)), traceLanes::splat (static_cast<float> (count)));
+    }
+
+    traceLanes::IntLanes heldToCount (traceLanes::IntLanes s) const noexcept
+    {
+        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::IntLanes {}), traceLanes::IntLanes {} + count);
+    }
+
     std::vector<float> x;
-    int perColumn = 1;
+    int perColumn = 1, count = 0;
+    float samplesPerPixel = 1.0f;
     float firstX = 0.0f, step = 1.0f;
 };
 
@@ -66,12 +77,26 @@ public:
     /** The top and bottom of a round brush of this radius drawn along the line, at every
         sample: where a segment is straight the brush's edge runs parallel to it, where the
         line turns it follows the brush's round end. */
-    void sampleBrush (const TraceSampling& sampling, float radius, float* top, float* bottom) const;
+    void sampleBrush (const TraceSampling& sampling, float radius, float* top, float* bottom);
 
 private:
     static constexpr int segmentCount = traces::historyLength - 1;
+    static_assert (traces::historyLength % traceLanes::width == 0);
+
+    /** The samples [from, to) that something at each point or segment reaches. */
+    struct Reach
+    {
+        std::array<int, traces::historyLength> from {}, to {};
+    };
 
     std::array<float, traces::historyLength> pointY {};
-    std::array<float, segmentCount> slope {}, cosine {}, secant {}; // per device pixel across; of the segment's angle
+
+    // Per segment, with one unused entry at the end so that four segments are read at a time.
+    std::array<float, traces::historyLength> slope {}, cosine {}, secant {}; // per device pixel across; of the segment's angle
+
+    // Kept here so measuring allocates nothing: how far across the touching point of each
+    // segment's edge lines lies, and the samples each edge line and each round end reaches.
+    std::array<float, traces::historyLength> shift {};
+    Reach topLine, bottomLine, topEnd, bottomEnd;
 };
 } // namespace tidewell

@@ -1,11 +1,35 @@
-// The trace drawing rounds rows and sample positions by truncation; it must agree with the
-// library's floor and ceiling everywhere the drawing can reach, the awkward values included.
+// The trace drawing rounds rows and sample positions by truncation, one value at a time and
+// four at once; it must agree with the library's floor and ceiling everywhere the drawing can
+// reach, the awkward values included.
+#include "editor/TraceLanes.h"
 #include "editor/TraceRounding.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+
+namespace
+{
+/** Rounds the value in each lane in turn, the other lanes holding its neighbours. */
+void expectLanesAgree (float v)
+{
+    namespace lanes = tidewell::traceLanes;
+
+    for (int lane = 0; lane < lanes::width; ++lane)
+    {
+        lanes::Lanes values { v - 0.75f, v + 0.5f, -v, v * 2.0f };
+        values[lane] = v;
+        const auto floors = lanes::floorToInt (values), ceilings = lanes::ceilToInt (values);
+
+        for (int i = 0; i < lanes::width; ++i)
+        {
+            ASSERT_EQ (floors[i], static_cast<int> (std::floor (values[i]))) << values[i];
+            ASSERT_EQ (ceilings[i], static_cast<int> (std::ceil (values[i]))) << values[i];
+        }
+    }
+}
+} // namespace
 
 TEST (TraceRounding, FloorAndCeilingAgreeWithTheLibraryAcrossTheCanvasAndJustBeyond)
 {
@@ -18,6 +42,7 @@ TEST (TraceRounding, FloorAndCeilingAgreeWithTheLibraryAcrossTheCanvasAndJustBey
         {
             EXPECT_EQ (tidewell::traceRounding::floorToInt (v), static_cast<int> (std::floor (v))) << v;
             EXPECT_EQ (tidewell::traceRounding::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
+            expectLanesAgree (v);
         }
 
     // Every quarter pixel and a little off it, as rows and samples fall.
@@ -26,5 +51,6 @@ TEST (TraceRounding, FloorAndCeilingAgreeWithTheLibraryAcrossTheCanvasAndJustBey
         {
             ASSERT_EQ (tidewell::traceRounding::floorToInt (v), static_cast<int> (std::floor (v))) << v;
             ASSERT_EQ (tidewell::traceRounding::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
+            expectLanesAgree (v);
         }
 }
