@@ -68,6 +68,37 @@ struct Group
         return through;
     }
 
+#if TIDEWELL_TRACE_TWO_ROWS
+    /** The same for rows row and row + 1 at once, the upper row in the first four lanes. */
+    TIDEWELL_TRACE_TWO_ROWS_CODE traceLanes::TwoRows showingThroughTwoRows (int row) const noexcept
+    {
+        using traceLanes::TwoRows;
+        const auto upper = static_cast<float> (row), lower = upper + 1.0f;
+        const TwoRows from { upper, upper, upper, upper, lower, lower, lower, lower };
+        const auto to = from + 1.0f;
+        const auto none = TwoRows {};
+        auto through = none + 1.0f;
+
+        for (const auto& layer : layers)
+        {
+            auto covered = none;
+
+            for (size_t j = 0; j < static_cast<size_t> (layer.subColumns); ++j)
+            {
+                const auto top = __builtin_shufflevector (layer.top[j], layer.top[j], 0, 1, 2, 3, 0, 1, 2, 3);
+                const auto bottom = __builtin_shufflevector (layer.bottom[j], layer.bottom[j], 0, 1, 2, 3, 0, 1, 2, 3);
+                const auto gap = (bottom < to ? bottom : to) - (top > from ? top : from);
+                covered += gap > none ? gap : none;
+            }
+
+            if (layer.subColumns > 0)
+                through *= 1.0f - layer.weight * covered;
+        }
+
+        return through;
+    }
+#endif
+
     std::array<Layer, layerCount> layers;
 };
 } // namespace tidewell::traceColumn

@@ -10,6 +10,17 @@
  #include <emmintrin.h>
 #endif
 
+// On x86, machines with AVX2 (nearly all of them) work out two rows of a group at once in
+// registers twice as wide as the lanes; the code for it is built for AVX2 alone and chosen
+// when the plug-in runs, so older machines still run the rest.
+#if defined(__x86_64__) || defined(__i386__)
+ #define TIDEWELL_TRACE_TWO_ROWS 1
+ #define TIDEWELL_TRACE_TWO_ROWS_CODE __attribute__ ((target ("avx2")))
+ #include <immintrin.h>
+#else
+ #define TIDEWELL_TRACE_TWO_ROWS 0
+#endif
+
 /** Four neighbouring pixel columns of the canvas worked on at once, a column to a lane. The
     compilers we build with turn these vector types into the machine's vector registers on
     every target. */
@@ -19,6 +30,20 @@ inline constexpr int width = 4;
 
 using Lanes = float __attribute__ ((vector_size (width * sizeof (float))));
 using IntLanes = std::int32_t __attribute__ ((vector_size (width * sizeof (std::int32_t))));
+
+/** The lanes of two rows side by side, the upper row first. Only code built for AVX2 takes or
+    returns them: elsewhere, how they are passed would depend on the machine. */
+using TwoRows = float __attribute__ ((vector_size (2 * width * sizeof (float))));
+
+/** Whether this machine works out two rows at once. */
+inline bool canDoTwoRows() noexcept
+{
+#if TIDEWELL_TRACE_TWO_ROWS
+    return __builtin_cpu_supports ("avx2");
+#else
+    return false;
+#endif
+}
 
 inline Lanes splat (float value) noexcept { return Lanes {} + value; }
 inline Lanes lanesMin (Lanes a, Lanes b) noexcept { return a < b ? a : b; }
@@ -69,8 +94,14 @@ public:
         pixel.set (colour);
         const auto* const bytes = reinterpret_cast<const std::uint8_t*> (&pixel);
 
+        // (Element by element: Clang does not take a vector's element as a conditional's result.)
         for (int i = 0; i < width * bytesPerPixel; ++i)
-            (i < 8 ? colourLow[i] : colourHigh[i - 8]) = bytes[i % bytesPerPixel];
+        {
+            if (i < 8)
+                colourLow[i] = bytes[i % bytesPerPixel];
+            else
+                colourHigh[i - 8] = bytes[i % bytesPerPixel];
+        }
     }
 
     /** Lays the colour on the four pixels from `pixel`, column i at alpha[i]. */
@@ -102,6 +133,43 @@ public:
         intoPortably (pixel, alpha);
 #endif
     }
+
+#if TIDEWELL_TRACE_TWO_ROWS
+    /** The same for the four pixels from `pixel` and the four `stride` bytes below them, the
+        upper row's alphas first, at once: each half of the AVX2 registers holds one row and
+        takes exactly the steps above. For machines where canDoTwoRows(). */
+    TIDEWELL_TRACE_TWO_ROWS_CODE void intoTwoRows (std::uint8_t* pixel, int stride, TwoRows alpha) const noexcept
+    {
+        const auto take = _mm256_cvttps_epi32 (reinterpret_cast<__m256> (alpha * 256.0f + 0.5f));
+        const auto takes = _mm256_packs_epi32 (take, take); // in each row: t0 t1 t2 t3 t0 t1 t2 t3
+        const auto takeLow = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (takes, _MM_SHUFFLE (1, 0, 0, 0)), _MM_SHUFFLE (2, 2, 1, 1));
+        const auto takeHigh = _mm256_shufflelo_epi16 (takes, _MM_SHUFFLE (3, 3, 3, 2));
+
+        const auto load = [] (const std::uint8_t* from) {
+            std::uint32_t last4;
+            std::memcpy (&last4, from + 8, sizeof (last4));
+            return _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (from)), _mm_cvtsi32_si128 (static_cast<int> (last4)));
+        };
+        const auto store = [] (std::uint8_t* to, __m128i bytes) {
+            _mm_storel_epi64 (reinterpret_cast<__m128i*> (to), bytes);
+            const auto last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8)));
+            std::memcpy (to + 8, &last4, sizeof (last4));
+        };
+
+        // Written out: a lambda would not be built for AVX2, so could not take its registers.
+        const auto bytes = _mm256_set_m128i (load (pixel + stride), load (pixel));
+        const auto zero = _mm256_setzero_si256(), whole = _mm256_set1_epi16 (256);
+        const auto low = _mm256_unpacklo_epi8 (bytes, zero), high = _mm256_unpackhi_epi8 (bytes, zero);
+        const auto colourLowTwice = _mm256_broadcastsi128_si256 (reinterpret_cast<__m128i> (colourLow));
+        const auto colourHighTwice = _mm256_broadcastsi128_si256 (reinterpret_cast<__m128i> (colourHigh));
+        const auto blendedLow = _mm256_add_epi16 (_mm256_mullo_epi16 (low, _mm256_sub_epi16 (whole, takeLow)), _mm256_mullo_epi16 (takeLow, colourLowTwice));
+        const auto blendedHigh = _mm256_add_epi16 (_mm256_mullo_epi16 (high, _mm256_sub_epi16 (whole, takeHigh)), _mm256_mullo_epi16 (takeHigh, colourHighTwice));
+        const auto result = _mm256_packus_epi16 (_mm256_srli_epi16 (blendedLow, 8), _mm256_srli_epi16 (blendedHigh, 8));
+
+        store (pixel, _mm256_castsi256_si128 (result));
+        store (pixel + stride, _mm256_extracti128_si256 (result, 1));
+    }
+#endif
 
     /** The same in plain vector operations that every target builds. */
     void intoPortably (std::uint8_t* pixel, Lanes alpha) const noexcept

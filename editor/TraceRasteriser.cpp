@@ -1,5 +1,6 @@
 // The trace screen's lines and fills, blended straight into the canvas: the lines four columns at
-// a time, the fills' insides in runs of neighbouring columns.
+// a time (and two rows at once where the machine can), the fills' insides in runs of neighbouring
+// columns.
 #include "editor/TraceRasteriser.h"
 
 #include <algorithm>
@@ -176,12 +177,15 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
     auto* const groupTop = canvas.getPixelPointer (firstColumn, 0);
     const auto stride = canvas.lineStride;
 
-    if (columns == traceLanes::width)
-        for (auto row = linesFrom; row < linesTo; ++row)
-            fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
-    else
+    if (columns < traceLanes::width)
         for (auto row = linesFrom; row < linesTo; ++row)
             fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row), columns);
+#if TIDEWELL_TRACE_TWO_ROWS
+    else if (twoRowsAtOnce)
+        blendLinesTwoRowsAtOnce (groupTop, stride, linesFrom, linesTo);
+#endif
+    else
+        blendLines (groupTop, stride, linesFrom, linesTo);
 
     if (fill.alpha <= 0.0f)
         return;
@@ -189,6 +193,25 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
     for (auto column = firstColumn; column <= lastColumn; ++column)
         drawFillBeyondLines (column, canvas, rowBegin, rowEnd, linesFirst, linesEnd);
 }
+
+void TraceRasteriser::blendLines (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept
+{
+    for (auto row = rowFrom; row < rowTo; ++row)
+        fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
+}
+
+#if TIDEWELL_TRACE_TWO_ROWS
+TIDEWELL_TRACE_TWO_ROWS_CODE void TraceRasteriser::blendLinesTwoRowsAtOnce (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept
+{
+    auto row = rowFrom;
+
+    for (; row + 1 < rowTo; row += 2)
+        fourPixels.intoTwoRows (groupTop + row * stride, stride, 1.0f - group.showingThroughTwoRows (row));
+
+    if (row < rowTo)
+        fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
+}
+#endif
 
 void TraceRasteriser::drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd)
 {

@@ -19,7 +19,8 @@ namespace tidewell
 
     A trace's layers share its colour, so in each pixel they make one paint of that colour:
     a pixel is blended once for each trace that reaches it, in paint order. The lines are
-    drawn four neighbouring columns at a time, a column to a lane of the machine's vectors. */
+    drawn four neighbouring columns at a time, a column to a lane of the machine's vectors,
+    and two rows at once on machines whose registers hold twice as many lanes. */
 class TraceRasteriser
 {
 public:
@@ -30,6 +31,10 @@ public:
     /** Blends the picture's traces into rows [rowBegin, rowEnd) of an RGB canvas holding the
         screen's background; the result of each row is the same whichever rows are drawn. */
     void draw (const TracePicture& picture, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
+
+    /** Where the machine can, two rows of a group are worked out at once (the default); tests
+        compare the pixels either way. */
+    void workOutTwoRowsAtOnce (bool where) noexcept { twoRowsAtOnce = where && traceLanes::canDoTwoRows(); }
 
 private:
     static constexpr size_t strokeCount = std::size (traces::lineLayers);
@@ -49,6 +54,10 @@ private:
     };
 
     void drawGroup (int firstColumn, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
+    void blendLines (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept;
+#if TIDEWELL_TRACE_TWO_ROWS
+    TIDEWELL_TRACE_TWO_ROWS_CODE void blendLinesTwoRowsAtOnce (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept;
+#endif
     void drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd);
     void blendFillInsides (juce::Image::BitmapData& canvas) const;
 
@@ -67,6 +76,7 @@ private:
     traceLanes::FourPixelBlend fourPixels { juce::PixelARGB() };
     static_assert (strokeCount + 1 == traceColumn::Group::layerCount);
     traceColumn::Group group; // the fill and each stroke in four neighbouring columns
+    bool twoRowsAtOnce = traceLanes::canDoTwoRows();
     traceColumn::Spans fillSpans; // the fill in one column, for its rows beyond the lines
     std::vector<std::array<Run, 2>> fillInsides; // each column's rows inside the fill, above and below the lines
 };

@@ -1,11 +1,12 @@
-// Four neighbouring pixels blended at once must each come out exactly as that pixel blended
-// alone would (rounded down, 8-bit fixed point), and a group cut short by the canvas' right
-// edge must leave the bytes beyond it alone.
+// Four neighbouring pixels blended at once, in one row or two, must each come out exactly as
+// that pixel blended alone would (rounded down, 8-bit fixed point), and a group cut short by
+// the canvas' right edge must leave the bytes beyond it alone.
 #include "editor/TraceLanes.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 
 namespace
 {
@@ -70,4 +71,49 @@ TEST (FourPixelBlend, EachColumnComesOutAsThatPixelBlendedAloneAndNothingBeyondT
                 check ("cut short", [&] (juce::uint8* pixels) { blend.into (pixels, alpha, columns); });
             }
         }
+}
+
+#if TIDEWELL_TRACE_TWO_ROWS
+namespace
+{
+/** Built for AVX2, as the rasteriser's two-row code is: only such code takes two rows' lanes. */
+TIDEWELL_TRACE_TWO_ROWS_CODE void blendTwoRows (const FourPixelBlend& blend, juce::uint8* pixels, int stride, const std::array<float, 8>& alpha)
+{
+    tidewell::traceLanes::TwoRows lanes;
+    std::memcpy (&lanes, alpha.data(), sizeof (lanes));
+    blend.intoTwoRows (pixels, stride, lanes);
+}
+} // namespace
+#endif
+
+TEST (FourPixelBlend, TwoRowsAtOnceComeOutAsEachRowBlendedOnItsOwn)
+{
+    namespace lanes = tidewell::traceLanes;
+
+    if (! lanes::canDoTwoRows())
+        GTEST_SKIP() << "this machine works out one row at a time";
+
+#if TIDEWELL_TRACE_TWO_ROWS
+    const FourPixelBlend blend (juce::Colour (0xffffb6c1).getPixelARGB());
+    const std::array<float, 8> alphas[] = {
+        { 0.0f, 1.0f, 0.5f, 0.08f, 0.18f, 0.92f, 1.0e-6f, 0.999f },
+        { 0.5f / 256.0f, 1.5f / 256.0f, 0.2f, 0.28f, 1.0f, 0.0f, 0.0f, 1.0f },
+    };
+    constexpr int stride = 40; // bytes from one row to the next, with a gap between them
+
+    for (const auto& alpha : alphas)
+    {
+        std::array<juce::uint8, 2 * stride> before {};
+
+        for (size_t i = 0; i < before.size(); ++i)
+            before[i] = static_cast<juce::uint8> (29 + 71 * i);
+
+        auto together = before, apart = before;
+        blendTwoRows (blend, together.data(), stride, alpha);
+        blend.into (apart.data(), lanes::load<lanes::Lanes> (alpha.data()));
+        blend.into (apart.data() + stride, lanes::load<lanes::Lanes> (alpha.data() + lanes::width));
+        EXPECT_EQ (together, apart);
+        EXPECT_NE (together, before);
+    }
+#endif
 }
