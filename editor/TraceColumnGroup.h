@@ -69,7 +69,8 @@ struct Group
     }
 
 #if TIDEWELL_TRACE_TWO_ROWS
-    /** The same for rows row and row + 1 at once, the upper row in the first four lanes. */
+    /** The same for rows row and row + 1 at once, the upper row in the first four lanes: the
+        very steps of showingThrough, in registers twice as wide. */
     TIDEWELL_TRACE_TWO_ROWS_CODE traceLanes::TwoRows showingThroughTwoRows (int row) const noexcept
     {
         using traceLanes::TwoRows;

@@ -13,9 +13,7 @@ void TraceSampling::prepare (int canvasWidth, float pixelScale, int samplesPerEd
     step = pointStep;
     const auto wanted = static_cast<int> (std::ceil (static_cast<float> (samplesPerEditorPixel) / pixelScale));
     perColumn = std::clamp (wanted, 1, maximumSubColumns);
-    samplesPerPixel = static_cast<float> (perColumn);
-    count = canvasWidth * perColumn;
-    x.resize (static_cast<size_t> (count));
+    x.resize (static_cast<size_t> (canvasWidth * perColumn));
 
     for (size_t s = 0; s < x.size(); ++s)
         x[s] = (static_cast<float> (s) + 0.5f) / static_cast<float> (perColumn);

@@ -33,12 +33,12 @@ public:
     traceLanes::IntLanes firstFrom (traceLanes::Lanes left) const noexcept
     {
         // Sample s lies at (s + 0.5) / perColumn.
-        return heldToCount (traceLanes::ceilToInt (heldNearSamples (left * samplesPerPixel - 0.5f)));
+        return heldToCount (traceLanes::ceilToInt (heldNearSamples (left * static_cast<float> (perColumn) - 0.5f)));
     }
 
     traceLanes::IntLanes endTo (traceLanes::Lanes right) const noexcept
     {
-        return heldToCount (traceLanes::floorToInt (heldNearSamples (right * samplesPerPixel - 0.5f)) + 1);
+        return heldToCount (traceLanes::floorToInt (heldNearSamples (right * static_cast<float> (perColumn) - 0.5f)) + 1);
     }
 
     const std::vector<float>& sampleX() const noexcept { return x; }
@@ -49,17 +49,16 @@ private:
     /** Just beyond the samples either side, so rounding stays in int's range; NaN goes before. */
     traceLanes::Lanes heldNearSamples (traceLanes::Lanes s) const noexcept
     {
-        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::splat (-1.0f)), traceLanes::splat (static_cast<float> (count)));
+        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::splat (-1.0f)), traceLanes::splat (static_cast<float> (sampleCount())));
     }
 
     traceLanes::IntLanes heldToCount (traceLanes::IntLanes s) const noexcept
     {
-        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::IntLanes {}), traceLanes::IntLanes {} + count);
+        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::IntLanes {}), traceLanes::IntLanes {} + sampleCount());
     }
 
     std::vector<float> x;
-    int perColumn = 1, count = 0;
-    float samplesPerPixel = 1.0f;
+    int perColumn = 1;
     float firstX = 0.0f, step = 1.0f;
 };
 
