@@ -127,4 +127,18 @@ inline juce::Image paintEditor (juce::Component& editor, float scale = 1.0f)
 {
     return editor.createComponentSnapshot (editor.getLocalBounds(), true, scale);
 }
+
+/** Whether two images hold the same colour in every pixel. */
+inline bool sameImages (const juce::Image& a, const juce::Image& b)
+{
+    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
+
+    for (int y = 0; y < pa.height; ++y)
+        for (int x = 0; x < pa.width; ++x)
+            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
+                return false;
+
+    return true;
+}
 } // namespace tidewell::test

@@ -1,12 +1,13 @@
 // The rasteriser works out two rows of a group at once on machines that can, one row at a time
 // on the others: both must leave exactly the same pixels, over fills and lines, spikes off the
 // screen, whole paints and bands of odd rows, at every scale.
+#include "EditorTestSupport.h"
+
 #include "editor/TraceRasteriser.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <utility>
 
@@ -52,18 +53,6 @@ juce::Image drawn (const tidewell::TracePicture& picture, float scale, bool twoR
     rasteriser.draw (picture, pixels, rowBegin, rowEnd);
     return canvas;
 }
-
-bool samePixels (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < pa.height; ++y)
-        if (std::memcmp (pa.getLinePointer (y), pb.getLinePointer (y), static_cast<size_t> (pa.width * pa.pixelStride)) != 0)
-            return false;
-
-    return true;
-}
 } // namespace
 
 TEST (TraceRasteriser, DrawsTheSamePixelsWorkingOutTwoRowsAtOnceAsOneAtATime)
@@ -81,7 +70,7 @@ TEST (TraceRasteriser, DrawsTheSamePixelsWorkingOutTwoRowsAtOnceAsOneAtATime)
             {
                 const auto oneRow = drawn (picture, scale, false, rowBegin, rowEnd);
                 const auto twoRows = drawn (picture, scale, true, rowBegin, rowEnd);
-                EXPECT_TRUE (samePixels (oneRow, twoRows)) << "scale " << scale << ", seed " << seed << ", rows " << rowBegin << "-" << rowEnd;
+                EXPECT_TRUE (tidewell::test::sameImages (oneRow, twoRows)) << "scale " << scale << ", seed " << seed << ", rows " << rowBegin << "-" << rowEnd;
             }
         }
 }

@@ -52,19 +52,6 @@ int differingPixelsOnTheScreen (const juce::Image& a, const juce::Image& b, floa
     return count;
 }
 
-bool sameImages (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData pa (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData pb (b, juce::Image::BitmapData::readOnly);
-
-    for (int y = 0; y < pa.height; ++y)
-        for (int x = 0; x < pa.width; ++x)
-            if (pa.getPixelColour (x, y) != pb.getPixelColour (x, y))
-                return false;
-
-    return true;
-}
-
 class TraceRepaintBands : public testing::Test
 {
 protected:
