@@ -13,7 +13,7 @@
 // On x86, machines with AVX2 (nearly all of them) work out two rows of a group at once in
 // registers twice as wide as the lanes; the code for it is built for AVX2 alone and chosen
 // when the plug-in runs, so older machines still run the rest.
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__SSE2__) && (defined(__x86_64__) || defined(__i386__))
  #define TIDEWELL_TRACE_TWO_ROWS 1
  #define TIDEWELL_TRACE_TWO_ROWS_CODE __attribute__ ((target ("avx2")))
  #include <immintrin.h>
@@ -115,9 +115,7 @@ public:
         const auto takeLow = _mm_shufflehi_epi16 (_mm_shufflelo_epi16 (takes, _MM_SHUFFLE (1, 0, 0, 0)), _MM_SHUFFLE (2, 2, 1, 1));
         const auto takeHigh = _mm_shufflelo_epi16 (takes, _MM_SHUFFLE (3, 3, 3, 2));
 
-        std::uint32_t last4;
-        std::memcpy (&last4, pixel + 8, sizeof (last4));
-        const auto bytes = _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pixel)), _mm_cvtsi32_si128 (static_cast<int> (last4)));
+        const auto bytes = loadFourPixels (pixel);
         const auto zero = _mm_setzero_si128(), whole = _mm_set1_epi16 (256);
         const auto blend = [&] (__m128i words, __m128i share, Words colour) {
             const auto kept = _mm_mullo_epi16 (words, _mm_sub_epi16 (whole, share));
@@ -126,9 +124,7 @@ public:
         const auto result = _mm_packus_epi16 (blend (_mm_unpacklo_epi8 (bytes, zero), takeLow, colourLow),
                                               blend (_mm_unpackhi_epi8 (bytes, zero), takeHigh, colourHigh));
 
-        _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), result);
-        last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (result, 8)));
-        std::memcpy (pixel + 8, &last4, sizeof (last4));
+        storeFourPixels (pixel, result);
 #else
         intoPortably (pixel, alpha);
 #endif
@@ -145,19 +141,8 @@ public:
         const auto takeLow = _mm256_shufflehi_epi16 (_mm256_shufflelo_epi16 (takes, _MM_SHUFFLE (1, 0, 0, 0)), _MM_SHUFFLE (2, 2, 1, 1));
         const auto takeHigh = _mm256_shufflelo_epi16 (takes, _MM_SHUFFLE (3, 3, 3, 2));
 
-        const auto load = [] (const std::uint8_t* from) {
-            std::uint32_t last4;
-            std::memcpy (&last4, from + 8, sizeof (last4));
-            return _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (from)), _mm_cvtsi32_si128 (static_cast<int> (last4)));
-        };
-        const auto store = [] (std::uint8_t* to, __m128i bytes) {
-            _mm_storel_epi64 (reinterpret_cast<__m128i*> (to), bytes);
-            const auto last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8)));
-            std::memcpy (to + 8, &last4, sizeof (last4));
-        };
-
         // Written out: a lambda would not be built for AVX2, so could not take its registers.
-        const auto bytes = _mm256_set_m128i (load (pixel + stride), load (pixel));
+        const auto bytes = _mm256_set_m128i (loadFourPixels (pixel + stride), loadFourPixels (pixel));
         const auto zero = _mm256_setzero_si256(), whole = _mm256_set1_epi16 (256);
         const auto low = _mm256_unpacklo_epi8 (bytes, zero), high = _mm256_unpackhi_epi8 (bytes, zero);
         const auto colourLowTwice = _mm256_broadcastsi128_si256 (reinterpret_cast<__m128i> (colourLow));
@@ -166,8 +151,8 @@ public:
         const auto blendedHigh = _mm256_add_epi16 (_mm256_mullo_epi16 (high, _mm256_sub_epi16 (whole, takeHigh)), _mm256_mullo_epi16 (takeHigh, colourHighTwice));
         const auto result = _mm256_packus_epi16 (_mm256_srli_epi16 (blendedLow, 8), _mm256_srli_epi16 (blendedHigh, 8));
 
-        store (pixel, _mm256_castsi256_si128 (result));
-        store (pixel + stride, _mm256_extracti128_si256 (result, 1));
+        storeFourPixels (pixel, _mm256_castsi256_si128 (result));
+        storeFourPixels (pixel + stride, _mm256_extracti128_si256 (result, 1));
     }
 #endif
 
@@ -212,6 +197,23 @@ public:
     }
 
 private:
+#if defined(__SSE2__)
+    /** The four pixels' twelve bytes, loaded as eight and four so nothing past them is read. */
+    static __m128i loadFourPixels (const std::uint8_t* pixel) noexcept
+    {
+        std::uint32_t last4;
+        std::memcpy (&last4, pixel + 8, sizeof (last4));
+        return _mm_unpacklo_epi64 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pixel)), _mm_cvtsi32_si128 (static_cast<int> (last4)));
+    }
+
+    static void storeFourPixels (std::uint8_t* pixel, __m128i bytes) noexcept
+    {
+        _mm_storel_epi64 (reinterpret_cast<__m128i*> (pixel), bytes);
+        const auto last4 = static_cast<std::uint32_t> (_mm_cvtsi128_si32 (_mm_srli_si128 (bytes, 8)));
+        std::memcpy (pixel + 8, &last4, sizeof (last4));
+    }
+#endif
+
     using Words = std::uint16_t __attribute__ ((vector_size (8 * sizeof (std::uint16_t))));
     using Bytes = std::uint8_t __attribute__ ((vector_size (16)));
     using Halves = std::uint64_t __attribute__ ((vector_size (2 * sizeof (std::uint64_t))));
