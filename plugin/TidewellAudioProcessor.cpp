@@ -38,7 +38,7 @@ TidewellAudioProcessor::TidewellAudioProcessor (const juce::URL& versionFileLoca
       parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout()),
       versionFileUrl (versionFileLocation)
 {
-    setLatencySamples (tidewell::SignalRouting::referenceLatencySamples);
+    setLatencySamples (tidewell::LevelingEngine::latencySamplesFor (tidewell::SignalRouting::referenceSampleRateHz));
 }
 
 TidewellAudioProcessor::~TidewellAudioProcessor()
@@ -69,12 +69,12 @@ void TidewellAudioProcessor::startUpdateCheck()
 
 const juce::String TidewellAudioProcessor::getName() const { return tidewell::productName; }
 
-void TidewellAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void TidewellAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     int carrierBytes = 0;
     const auto* carrier = BinaryData::getNamedResource ("carrier_wav", carrierBytes);
 
-    engine.prepare (sampleRate, samplesPerBlock, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
+    engine.prepare (sampleRate, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
     setLatencySamples (engine.getLatencySamples());
 }
 

@@ -26,6 +26,8 @@ long firstDifferenceFromDelayedInput (const std::array<std::vector<float>, 2>& i
 
     return -1;
 }
+
+std::size_t latencyAtTheTestRate() { return static_cast<std::size_t> (expectedLatencyFor (sampleRateHz)); }
 } // namespace
 
 TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
@@ -35,11 +37,11 @@ TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
         double rateHz;
         int latency;
     } cases[] = {
-        { 44100.0, 433 },
-        { 48000.0, 472 },
-        { 88200.0, 867 },
-        { 96000.0, 944 },
-        { 192000.0, 1888 },
+        { 44100.0, 433 + 470 },
+        { 48000.0, 472 + 512 },
+        { 88200.0, 867 + 941 },
+        { 96000.0, 944 + 1024 },
+        { 192000.0, 1888 + 2048 },
     };
 
     for (const auto& c : cases)
@@ -66,7 +68,7 @@ TEST (Lv2Audio, LevellingChangesTheSignal)
     PluginInstance plugin (sampleRateHz, blockSize);
     levelHard (plugin);
     const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
-    EXPECT_NE (firstDifferenceFromDelayedInput (input, plugin.process (input, blockSize), 472), -1);
+    EXPECT_NE (firstDifferenceFromDelayedInput (input, plugin.process (input, blockSize), latencyAtTheTestRate()), -1);
 }
 
 TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
@@ -98,8 +100,8 @@ TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
         const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
         const auto output = plugin.process (input, blockSize);
 
-        ASSERT_EQ (plugin.reportedLatency(), 472.0f);
-        EXPECT_EQ (firstDifferenceFromDelayedInput (input, output, 472), -1) << c.name;
+        ASSERT_EQ (plugin.reportedLatency(), static_cast<float> (expectedLatencyFor (sampleRateHz)));
+        EXPECT_EQ (firstDifferenceFromDelayedInput (input, output, latencyAtTheTestRate()), -1) << c.name;
     }
 }
 
