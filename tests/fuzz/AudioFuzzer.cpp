@@ -38,6 +38,8 @@ struct FuzzTransport final : public juce::AudioPlayHead
         if (hasTempo)
             info.setBpm (bpm);
 
+        info.setIsPlaying (hasTempo); // a tempo runs the position on within the block
+
         return info;
     }
 
