@@ -1,7 +1,9 @@
 // processBlock at 48 kHz stereo, at the default settings and at the costliest ones, for
-// three host block lengths; and at the defaults for hosts that prepare a long block but
-// split it into short ones (at automation points, loop ends). The "xRealTime" counter is
-// seconds of audio processed per second of CPU time.
+// host block lengths from a single sample up; and at the defaults for hosts that prepare a
+// long block but split it into short ones (at automation points, loop ends). The engine
+// works on blocks of its own length whatever the host sends, so the cost per audio second
+// should hardly depend on the host's. The "xRealTime" counter is seconds of audio processed
+// per second of CPU time.
 #include "plugin/ParameterIDs.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "tests/support/SteadyTransport.h"
@@ -77,6 +79,6 @@ void splitBlocks (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (1)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (1)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
 BENCHMARK (splitBlocks)->Args ({ 2048, 32 })->Args ({ 2048, 8 })->Args ({ 4096, 1 })->Unit (benchmark::kMicrosecond);

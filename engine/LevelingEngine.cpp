@@ -23,20 +23,27 @@ void replaceNonFinite (float* samples, int numSamples) noexcept
 
 LevelingEngine::LevelingEngine() = default;
 
-void LevelingEngine::prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes)
+int LevelingEngine::latencySamplesFor (double sampleRateHz) noexcept
+{
+    return SignalRouting::latencySamplesFor (sampleRateHz) + EngineBlockQueue::blockSamplesFor (sampleRateHz);
+}
+
+void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWav, size_t impulseResponseBytes)
 {
     sampleRate = sampleRateHz > 0.0 && std::isfinite (sampleRateHz) ? sampleRateHz : fallbackSampleRateHz;
-    preparedBlockSize = std::max (1, maximumBlockSamples);
+    const auto blockSamples = EngineBlockQueue::blockSamplesFor (sampleRate);
 
     for (auto* buffer : { &dryBuffer, &detectorBuffer, &wetBuffer, &deltaBuffer, &referenceBuffer })
-        buffer->setSize (numChannels, preparedBlockSize, false, true, true);
+        buffer->setSize (numChannels, blockSamples, false, true, true);
 
-    detectorChain.prepare (sampleRate, preparedBlockSize, impulseResponseWav, impulseResponseBytes);
-    routing.prepare (sampleRate, preparedBlockSize);
-    gainApplication.prepare (routing.getLatencySamples(), preparedBlockSize);
+    detectorChain.prepare (sampleRate, blockSamples, impulseResponseWav, impulseResponseBytes);
+    routing.prepare (sampleRate, blockSamples);
+    gainApplication.prepare (routing.getLatencySamples(), blockSamples);
     swellBeat.prepare (sampleRate);
-    bypassFade.prepare (sampleRate, preparedBlockSize);
+    bypassFade.prepare (sampleRate, blockSamples);
     transientFeed.prepare();
+    engineBlocks.prepare (numChannels, blockSamples);
+    beatClock.reset();
 
     const auto sampleRateInt = static_cast<int> (sampleRate);
     transientDetector = TransientDetector (sampleRateInt, transientFrameSamples, transientHopSamples);
@@ -59,21 +66,24 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const EnginePara
     for (auto* channel : io)
         replaceNonFinite (channel, numSamples);
 
-    const auto hasPosition = position.hasQuarterNotes && std::isfinite (position.quarterNotes);
-    const auto quarterNotesPerSample = std::isfinite (position.quarterNotesPerSample) ? position.quarterNotesPerSample : 0.0;
+    const auto blockSamples = engineBlocks.getBlockSamples();
 
-    // Everything is prepared for preparedBlockSize: a longer host block runs as several engine
-    // blocks, each at its own place in the timeline.
-    for (int offset = 0; offset < numSamples; offset += preparedBlockSize)
+    for (int offset = 0; offset < numSamples;)
     {
-        float* const part[] = { io[0] + offset, io[1] + offset };
-        const BeatClock beat { hasPosition ? position.quarterNotes + offset * quarterNotesPerSample : noBeatPosition,
-                               hasPosition ? quarterNotesPerSample : 0.0 };
-        processBlock (part, std::min (preparedBlockSize, numSamples - offset), parameters, beat);
+        if (engineBlocks.isAtBlockStart())
+            gatheredBlockBeat = beatClock.startBlock (position, offset, blockSamples);
+
+        offset += engineBlocks.exchange (io, offset, numSamples - offset);
+
+        if (engineBlocks.isFull())
+        {
+            processBlock (engineBlocks.getBlock(), blockSamples, parameters, gatheredBlockBeat);
+            engineBlocks.beginNextBlock();
+        }
     }
 }
 
-void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, BeatClock beat) noexcept
+void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, BlockBeat beat) noexcept
 {
     using Vectors = juce::FloatVectorOperations;
     const auto beatPosition = beat.position;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/BeatTracker.h"
+#include "engine/BlockBeatClock.h"
 #include "engine/BypassFade.h"
 #include "engine/DetectionWindows.h"
 #include "engine/DetectorChain.h"
 #include "engine/DisplayFeed.h"
+#include "engine/EngineBlockQueue.h"
 #include "engine/EngineParameters.h"
 #include "engine/GainApplication.h"
 #include "engine/GainComputer.h"
@@ -23,7 +25,9 @@ namespace tidewell
 {
 /** The leveling engine: owns every stage and runs a block through them in signal order.
     prepare allocates everything; process allocates nothing, takes no lock and accepts any
-    block length (longer blocks run as consecutive engine blocks of the prepared length). */
+    block length. Every stage runs on engine blocks of one fixed length of time, gathered
+    from the host's blocks whatever their lengths, so the sound never depends on the host's
+    buffer size; the audio leaves one engine block later, on top of the look-ahead. */
 class LevelingEngine
 {
 public:
@@ -32,15 +36,18 @@ public:
     LevelingEngine();
 
     /** impulseResponseWav: the carrier as WAV bytes; null or 0 bytes leaves it out. */
-    void prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes);
+    void prepare (double sampleRateHz, const void* impulseResponseWav, size_t impulseResponseBytes);
 
     bool isPrepared() const noexcept { return prepared; }
-    int getLatencySamples() const noexcept { return routing.getLatencySamples(); }
-    int getPreparedBlockSize() const noexcept { return preparedBlockSize; }
+    /** The look-ahead plus the engine block: how late the audio leaves. */
+    static int latencySamplesFor (double sampleRateHz) noexcept;
+    int getLatencySamples() const noexcept { return routing.getLatencySamples() + engineBlocks.getBlockSamples(); }
+    int getEngineBlockSamples() const noexcept { return engineBlocks.getBlockSamples(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
-        the audio passes through untouched. */
+        the audio passes through untouched. The parameters take effect from the next engine
+        block that fills up; position is where the host block starts. */
     void process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept TIDEWELL_NONBLOCKING;
 
     const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }
@@ -57,20 +64,11 @@ public:
     bool isBypassed() const noexcept { return bypassed; }
 
 private:
-    /** Beat position used when the host gives none. */
-    static constexpr double noBeatPosition = 999.0;
     static constexpr int transientFrameSamples = 1024;
     static constexpr int transientHopSamples = 256;
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
-    /** Where an engine block starts on the beat, and how fast the beat moves. */
-    struct BeatClock
-    {
-        double position = noBeatPosition; // quarter notes
-        double quarterNotesPerSample = 0.0;
-    };
-
-    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, BeatClock beat) noexcept;
+    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, BlockBeat beat) noexcept;
     void publishGainValues() noexcept;
 
     ParameterSnapshot snapshot;
@@ -85,11 +83,13 @@ private:
     SilenceGate silenceGate;
     DisplayFeed displayFeed;
     BypassFade bypassFade;
+    EngineBlockQueue engineBlocks;
+    BlockBeatClock beatClock;
+    BlockBeat gatheredBlockBeat; // where the engine block being gathered starts
 
     juce::AudioBuffer<float> dryBuffer, detectorBuffer, wetBuffer, deltaBuffer, referenceBuffer;
 
     double sampleRate = 48000.0;
-    int preparedBlockSize = 1024;
     bool prepared = false;
     bool bypassed = false; // the whole block, not fading
     bool auditionLatched = true;

@@ -38,7 +38,7 @@ TidewellAudioProcessor::TidewellAudioProcessor (const juce::URL& versionFileLoca
       parameters (*this, nullptr, tidewell::parameterStateType, createParameterLayout()),
       versionFileUrl (versionFileLocation)
 {
-    setLatencySamples (tidewell::SignalRouting::referenceLatencySamples);
+    setLatencySamples (tidewell::LevelingEngine::latencySamplesFor (tidewell::SignalRouting::referenceSampleRateHz));
 }
 
 TidewellAudioProcessor::~TidewellAudioProcessor()
@@ -69,12 +69,13 @@ void TidewellAudioProcessor::startUpdateCheck()
 
 const juce::String TidewellAudioProcessor::getName() const { return tidewell::productName; }
 
-void TidewellAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void TidewellAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     int carrierBytes = 0;
     const auto* carrier = BinaryData::getNamedResource ("carrier_wav", carrierBytes);
 
-    engine.prepare (sampleRate, samplesPerBlock, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
+    engine.prepare (sampleRate, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
+    hostPosition.reset();
     setLatencySamples (engine.getLatencySamples());
 }
 
@@ -82,7 +83,7 @@ void TidewellAudioProcessor::releaseResources() {}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    engine.process (buffer, parameterReferences.load(), readHostPosition());
+    engine.process (buffer, parameterReferences.load(), readHostPosition (buffer.getNumSamples()));
 }
 
 void TidewellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -91,26 +92,37 @@ void TidewellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buf
     // latency delay, so the track stays in time and switching makes no jump.
     auto bypassed = parameterReferences.load();
     bypassed.bypass = true;
-    engine.process (buffer, bypassed, readHostPosition());
+    engine.process (buffer, bypassed, readHostPosition (buffer.getNumSamples()));
 }
 
-tidewell::HostPosition TidewellAudioProcessor::readHostPosition()
+tidewell::HostPosition TidewellAudioProcessor::readHostPosition (int numSamples)
 {
+    return hostPosition.startBlock (readPlayHead(), numSamples);
+}
+
+std::optional<tidewell::HostPosition> TidewellAudioProcessor::readPlayHead() const
+{
+    auto* host = getPlayHead();
+
+    if (host == nullptr)
+        return std::nullopt;
+
+    const auto info = host->getPosition();
+
+    if (! info)
+        return std::nullopt;
+
     tidewell::HostPosition position;
 
-    if (auto* host = getPlayHead())
+    if (const auto quarterNotes = info->getPpqPosition())
     {
-        if (const auto info = host->getPosition())
-        {
-            if (const auto quarterNotes = info->getPpqPosition())
-            {
-                position.hasQuarterNotes = true;
-                position.quarterNotes = *quarterNotes;
+        position.hasQuarterNotes = true;
+        position.quarterNotes = *quarterNotes;
 
-                if (const auto bpm = info->getBpm())
-                    position.quarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
-            }
-        }
+        // A stopped transport's position stands still, from sample to sample as from block
+        // to block.
+        if (const auto bpm = info->getBpm(); bpm && info->getIsPlaying())
+            position.quarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
     }
 
     return position;

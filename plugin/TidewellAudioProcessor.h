@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "engine/LevelingEngine.h"
+#include "plugin/HostPositionCarrier.h"
 #include "plugin/ParameterReferences.h"
 #include "plugin/UpdateCheck.h"
 #include "preferences/VersionFileRequest.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 /** The plug-in instance: a stereo-in, stereo-out VST3 effect that rides the level of its
@@ -70,7 +72,10 @@ private:
     friend void tidewell::runUpdateCheck (TidewellAudioProcessor&);
 
     void restoreParameters (juce::ValueTree state);
-    tidewell::HostPosition readHostPosition();
+    /** Where this block starts on the host's timeline, carried on across blocks in which the
+        host says nothing. */
+    tidewell::HostPosition readHostPosition (int numSamples);
+    std::optional<tidewell::HostPosition> readPlayHead() const;
 
     // The update check's worker and what it shares with the destructor, which cancels the
     // request in flight and joins the worker before anything else goes.
@@ -84,6 +89,7 @@ private:
     // The leveling engine and the parameter values it reads once per block.
     tidewell::ParameterReferences parameterReferences { parameters };
     tidewell::LevelingEngine engine;
+    tidewell::HostPositionCarrier hostPosition;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessor)
 };

@@ -37,7 +37,7 @@ void runOneSilentBlock (juce::AudioPluginInstance& plugin, double sampleRate, in
 } // namespace
 
 HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blockSize)
-    : isLv2 (bundle.hasFileExtension ("lv2"))
+    : isLv2 (bundle.hasFileExtension ("lv2")), renderSampleRate (sampleRate), renderBlockSize (blockSize)
 {
     if (! bundle.exists())
         notLoaded (bundle, "no such bundle (build it, or give --bundle PATH)");
@@ -80,7 +80,9 @@ juce::MemoryBlock HostedPlugin::saveState()
 {
     if (isLv2)
     {
-        runOneSilentBlock (*plugin, plugin->getSampleRate(), plugin->getBlockSize());
+        // At the render's rate: the latency the plug-in reports in this block is the one the
+        // render compensates.
+        runOneSilentBlock (*plugin, renderSampleRate, renderBlockSize);
         juce::MemoryBlock hostState;
         plugin->getStateInformation (hostState);
         return blobFromLv2HostState (hostState);

@@ -27,6 +27,10 @@ public:
 private:
     std::unique_ptr<juce::AudioPluginFormat> format;
     bool isLv2;
+    // What the render prepares the plug-in for: the framework's LV2 hosting re-creates the
+    // plug-in at the rate it is prepared with, but does not note the rate in the instance.
+    double renderSampleRate;
+    int renderBlockSize;
     std::unique_ptr<juce::AudioPluginInstance> plugin;
 };
 } // namespace tidewell::render

@@ -1,4 +1,5 @@
 #include "tests/support/ProcessorTestSupport.h"
+#include "tests/support/ReferenceLatency.h"
 
 #include "engine/BypassFade.h"
 #include "plugin/ParameterIDs.h"
@@ -101,6 +102,9 @@ TEST (BypassSwitching, CrossfadesWithoutAStepAtEveryBlockLengthAndRate)
                     const auto measurable = [&] (int i) { return std::abs (input.getSample (0, i - latency)) > 0.1f; };
                     const auto onSample = onBlock * blockSamples, offSample = offBlock * blockSamples;
                     const auto fade = static_cast<int> (std::lround (rate * BypassFade::fadeSeconds));
+                    // A switch takes effect with the next engine block, which leaves one engine
+                    // block after its input came in.
+                    const auto settled = fade + test::expectedEngineBlockFor (rate);
 
                     // Just before the switch the output really differs from the input.
                     auto processedFactor = 0.0f;
@@ -121,11 +125,11 @@ TEST (BypassSwitching, CrossfadesWithoutAStepAtEveryBlockLengthAndRate)
 
                     EXPECT_LE (biggest, 1.05f * fadeStep) << context;
 
-                    for (int i = onSample + fade + 1; i < offSample; ++i)
+                    for (int i = onSample + settled + 1; i < offSample; ++i)
                         ASSERT_EQ (output.getSample (0, i), input.getSample (0, i - latency)) << context << ", sample " << i;
 
                     // Back from bypass the rider resumes where it stopped.
-                    auto resumed = offSample + fade + 1;
+                    auto resumed = offSample + settled + 1;
 
                     while (! measurable (resumed))
                         ++resumed;

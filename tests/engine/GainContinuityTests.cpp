@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 #include "tests/support/ProcessorTestSupport.h"
+#include "tests/support/ReferenceLatency.h"
 
 #include "tests/support/ClickMetric.h"
 
@@ -152,18 +153,19 @@ TEST (GainContinuity, LevelKnobsRampAcrossTheBlock)
             processor.processBlock (part, midi);
         }
 
-        // "input" is applied one block after it is read, so its ramp may come a block later.
+        // "input" is applied one block after it is read, so its ramp may come a block later;
+        // and the engine's output leaves one engine block after its input came in.
         const auto before = factorFor (c, c.from), after = factorFor (c, c.to);
         const auto largestStep = std::abs (after - before) / blockSamples + 1.0e-5f;
         const auto factors = appliedFactors (input, output, processor.getLatencySamples());
-        const auto rampStart = (stepAfterBlock + 2) * blockSamples;
+        const auto rampStart = (stepAfterBlock + 2) * blockSamples + test::expectedEngineBlockFor (rate);
         float biggest = 0.0f;
 
         for (size_t k = 1; k < factors.size(); ++k)
         {
             const auto [i, factor] = factors[k];
 
-            if (i < 2 * blockSamples) // the first block plays the input at unity
+            if (i < 2 * blockSamples + test::expectedEngineBlockFor (rate)) // the first block plays the input at unity
                 continue;
 
             if (i < stepAfterBlock * blockSamples)

@@ -2,8 +2,8 @@
 // output sample is finite and within the output limit, and the reported latency is the
 // engine's for the sample rate.
 
+#include "engine/LevelingEngine.h"
 #include "engine/OutputStage.h"
-#include "engine/SignalRouting.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -21,11 +21,9 @@ constexpr int minimumSampleRateHz = 8000;
 constexpr int maximumSampleRateHz = 384000;
 constexpr int maximumBlockSamples = 4096;
 constexpr int maximumBlocksPerInput = 24;
-// Keep one input well inside the time limit. A block longer than the prepared size runs as
-// several engine blocks (hosts never send one, but the plug-in must survive it), so a tiny
-// prepared size with long blocks is counted by the engine blocks it costs.
+// Keep one input well inside the time limit: the engine works on blocks of a fixed length
+// of time, so the samples bound the work.
 constexpr int maximumSamplesPerInput = 24000;
-constexpr int maximumEngineBlocksPerInput = 400;
 
 /** A host transport that may or may not know where it is and how fast it plays. */
 struct FuzzTransport final : public juce::AudioPlayHead
@@ -39,6 +37,8 @@ struct FuzzTransport final : public juce::AudioPlayHead
 
         if (hasTempo)
             info.setBpm (bpm);
+
+        info.setIsPlaying (hasTempo); // a tempo runs the position on within the block
 
         return info;
     }
@@ -150,19 +150,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
     setParameters (processor, input, processor.getParameters().size());
 
     processor.prepareToPlay (sampleRate, preparedBlock);
-    TIDEWELL_FUZZ_CHECK (processor.getLatencySamples() == tidewell::SignalRouting::latencySamplesFor (sampleRate));
+    TIDEWELL_FUZZ_CHECK (processor.getLatencySamples() == tidewell::LevelingEngine::latencySamplesFor (sampleRate));
 
     juce::AudioBuffer<float> buffer (2, maximumBlockSamples);
     juce::MidiBuffer midi;
     int samplesLeft = maximumSamplesPerInput;
-    int engineBlocksLeft = maximumEngineBlocksPerInput;
 
-    for (int block = 0; block < maximumBlocksPerInput && samplesLeft > 0 && engineBlocksLeft > 0 && input.remaining_bytes() > 0; ++block)
+    for (int block = 0; block < maximumBlocksPerInput && samplesLeft > 0 && input.remaining_bytes() > 0; ++block)
     {
-        const auto longest = std::min ({ maximumBlockSamples, samplesLeft, engineBlocksLeft * preparedBlock });
-        const auto length = input.ConsumeIntegralInRange (1, longest);
+        const auto length = input.ConsumeIntegralInRange (1, std::min (maximumBlockSamples, samplesLeft));
         samplesLeft -= length;
-        engineBlocksLeft -= (length + preparedBlock - 1) / preparedBlock;
 
         buffer.setSize (2, length, false, false, true);
         fillBlock (buffer, input);

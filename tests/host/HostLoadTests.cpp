@@ -1,3 +1,5 @@
+#include "tests/support/ReferenceLatency.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -6,7 +8,7 @@ namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-constexpr int latencyAt48k = 472;
+constexpr int latencyAt48k = 984;
 constexpr int pluginParameterCount = 38;
 
 juce::File bundle() { return juce::File (TIDEWELL_VST3_BUNDLE); }
@@ -112,8 +114,8 @@ TEST_F (HostedPlugin, ListsTheParametersAndTheHostBypass)
 
 TEST_F (HostedPlugin, ReportsTheLatencyForTheSampleRate)
 {
-    for (const auto& [rate, latency] : { std::pair { 44100.0, 433 }, std::pair { sampleRate, latencyAt48k },
-                                         std::pair { 96000.0, 944 } })
+    for (const auto& [rate, latency] : { std::pair { 44100.0, 903 }, std::pair { sampleRate, latencyAt48k },
+                                         std::pair { 96000.0, 1968 } })
     {
         plugin->prepareToPlay (rate, blockSize);
         EXPECT_EQ (plugin->getLatencySamples(), latency) << rate;
@@ -190,7 +192,7 @@ TEST_F (HostedPlugin, HostBypassKeepsTheLatencyAndSwitchesSeamlessly)
     {
         plugin->prepareToPlay (rate, blockSize);
         const auto latency = plugin->getLatencySamples();
-        EXPECT_EQ (latency, static_cast<int> (rate * latencyAt48k / 48000.0)) << rate;
+        EXPECT_EQ (latency, tidewell::test::expectedLatencyFor (rate)) << rate;
 
         constexpr int blocks = 40;
         juce::AudioBuffer<float> buffer (2, blockSize);

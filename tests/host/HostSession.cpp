@@ -10,8 +10,6 @@ namespace tidewell::host
 {
 namespace
 {
-constexpr int referenceLatencySamples = 472;
-constexpr double referenceSampleRateHz = 48000.0;
 
 std::int64_t statusFieldBytes (const char* field)
 {
@@ -67,11 +65,6 @@ void detachEmbeddedWindows (juce::Component& editor)
         pumpMessages (drainStepMs);
 }
 } // namespace
-
-int expectedLatencyFor (double sampleRateHz) noexcept
-{
-    return static_cast<int> (sampleRateHz * referenceLatencySamples / referenceSampleRateHz);
-}
 
 std::unique_ptr<juce::AudioPluginInstance> loadBuiltPlugin (double sampleRateHz, int blockSize, juce::String& error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ReferenceLatency.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
@@ -8,9 +10,7 @@
 
 namespace tidewell::host
 {
-/** The look-ahead the plug-in reports: 472 samples at 48 kHz, scaled with the rate and
-    truncated toward zero. */
-int expectedLatencyFor (double sampleRateHz) noexcept;
+using test::expectedLatencyFor;
 
 /** Loads the built VST3 bundle through the framework's VST3 hosting, as a DAW does.
     Returns null and fills error when it cannot. */

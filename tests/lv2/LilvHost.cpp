@@ -4,6 +4,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
 
 #include <cmath>
 #include <cstring>
@@ -172,6 +173,11 @@ PluginInstance::PluginInstance (double sampleRateHz, int maximumBlockSize)
     patchProperty = urids.map (LV2_PATCH__property);
     patchValue = urids.map (LV2_PATCH__value);
     atomChunk = urids.map (LV2_ATOM__Chunk);
+    timePosition = urids.map (LV2_TIME__Position);
+    timeFrame = urids.map (LV2_TIME__frame);
+    timeBeat = urids.map (LV2_TIME__beat);
+    timeBeatsPerMinute = urids.map (LV2_TIME__beatsPerMinute);
+    timeSpeed = urids.map (LV2_TIME__speed);
     pendingChanges.reserve (256);
     lilv_instance_activate (instance);
 }
@@ -185,6 +191,11 @@ PluginInstance::~PluginInstance()
 void PluginInstance::setParameter (std::string_view id, float value)
 {
     pendingChanges.emplace_back (host.urids().map (HostWorld::parameterUri (id).c_str()), value);
+}
+
+void PluginInstance::sendPosition (std::int64_t frame, double beat, float beatsPerMinute, float speed)
+{
+    pendingPosition = Position { frame, beat, beatsPerMinute, speed };
 }
 
 void PluginInstance::run (const float* const* in, float* const* out, int numSamples)
@@ -205,6 +216,23 @@ void PluginInstance::run (const float* const* in, float* const* out, int numSamp
         lv2_atom_forge_key (&forge, patchValue);
         lv2_atom_forge_float (&forge, value);
         lv2_atom_forge_pop (&forge, &object);
+    }
+
+    if (pendingPosition)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, timePosition);
+        lv2_atom_forge_key (&forge, timeFrame);
+        lv2_atom_forge_long (&forge, pendingPosition->frame);
+        lv2_atom_forge_key (&forge, timeSpeed);
+        lv2_atom_forge_float (&forge, pendingPosition->speed);
+        lv2_atom_forge_key (&forge, timeBeat);
+        lv2_atom_forge_double (&forge, pendingPosition->beat);
+        lv2_atom_forge_key (&forge, timeBeatsPerMinute);
+        lv2_atom_forge_float (&forge, pendingPosition->beatsPerMinute);
+        lv2_atom_forge_pop (&forge, &object);
+        pendingPosition.reset();
     }
 
     lv2_atom_forge_pop (&forge, &sequence);

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     /** Queued as a patch:Set message for the next run, as hosts send it. */
     void setParameter (std::string_view id, float value);
 
+    /** Queued as a time:Position object for the next run, as hosts send the transport when it
+        starts, locates or changes tempo. */
+    void sendPosition (std::int64_t frame, double beat, float beatsPerMinute, float speed);
+
     /** The lv2:enabled port: false is the host's bypass. */
     void setEnabled (bool enabled) noexcept { enabledValue = enabled ? 1.0f : 0.0f; }
 
@@ -97,8 +102,18 @@ private:
     float latencyValue = 0.0f, enabledValue = 1.0f, freeWheelValue = 0.0f;
     std::vector<std::uint64_t> controlBuffer, notifyBuffer; // 64-bit words keep atoms aligned
     std::vector<std::pair<LV2_URID, float>> pendingChanges;
+
+    struct Position
+    {
+        std::int64_t frame;
+        double beat;
+        float beatsPerMinute, speed;
+    };
+    std::optional<Position> pendingPosition;
+
     LV2_Atom_Forge forge {};
     LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomChunk = 0;
+    LV2_URID timePosition = 0, timeFrame = 0, timeBeat = 0, timeBeatsPerMinute = 0, timeSpeed = 0;
     std::vector<float> silence, discard;
 
     PluginInstance (const PluginInstance&) = delete;

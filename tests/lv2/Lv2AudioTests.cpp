@@ -26,6 +26,8 @@ long firstDifferenceFromDelayedInput (const std::array<std::vector<float>, 2>& i
 
     return -1;
 }
+
+std::size_t latencyAtTheTestRate() { return static_cast<std::size_t> (expectedLatencyFor (sampleRateHz)); }
 } // namespace
 
 TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
@@ -35,11 +37,11 @@ TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
         double rateHz;
         int latency;
     } cases[] = {
-        { 44100.0, 433 },
-        { 48000.0, 472 },
-        { 88200.0, 867 },
-        { 96000.0, 944 },
-        { 192000.0, 1888 },
+        { 44100.0, 433 + 470 },
+        { 48000.0, 472 + 512 },
+        { 88200.0, 867 + 941 },
+        { 96000.0, 944 + 1024 },
+        { 192000.0, 1888 + 2048 },
     };
 
     for (const auto& c : cases)
@@ -66,7 +68,7 @@ TEST (Lv2Audio, LevellingChangesTheSignal)
     PluginInstance plugin (sampleRateHz, blockSize);
     levelHard (plugin);
     const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
-    EXPECT_NE (firstDifferenceFromDelayedInput (input, plugin.process (input, blockSize), 472), -1);
+    EXPECT_NE (firstDifferenceFromDelayedInput (input, plugin.process (input, blockSize), latencyAtTheTestRate()), -1);
 }
 
 TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
@@ -98,8 +100,8 @@ TEST (Lv2Audio, DryPathIsTheInputDelayedByExactlyTheReportedLatency)
         const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 7);
         const auto output = plugin.process (input, blockSize);
 
-        ASSERT_EQ (plugin.reportedLatency(), 472.0f);
-        EXPECT_EQ (firstDifferenceFromDelayedInput (input, output, 472), -1) << c.name;
+        ASSERT_EQ (plugin.reportedLatency(), static_cast<float> (expectedLatencyFor (sampleRateHz)));
+        EXPECT_EQ (firstDifferenceFromDelayedInput (input, output, latencyAtTheTestRate()), -1) << c.name;
     }
 }
 
@@ -141,4 +143,55 @@ TEST (Lv2Audio, EveryOutputSampleIsFiniteOnHostileInput)
             for (std::size_t n = 0; n < channel.size(); ++n)
                 ASSERT_TRUE (std::isfinite (channel[n])) << "sample " << n << (costly ? " with the costly settings" : "");
     }
+}
+
+namespace
+{
+enum class PositionSent
+{
+    everyBlock,
+    onChanges,
+    never
+};
+
+/** Noise ridden hard under a transport at 97 BPM that locates halfway to another place in
+    the beat; the host tells the plug-in where it is with every block, or only at the start
+    and at the locate, as LV2 hosts do, or never. */
+std::array<std::vector<float>, 2> renderUnderTransport (PositionSent sent)
+{
+    constexpr int block = 256;
+    constexpr float bpm = 97.0f;
+    constexpr std::int64_t locateAt = 96 * block;
+    constexpr double locateBy = 5.37; // quarter notes
+    PluginInstance plugin (sampleRateHz, block);
+    levelHard (plugin);
+
+    const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 11);
+    std::array<std::vector<float>, 2> output { std::vector<float> (input[0].size()), std::vector<float> (input[0].size()) };
+
+    for (std::int64_t start = 0; start < static_cast<std::int64_t> (input[0].size()); start += block)
+    {
+        const auto beat = static_cast<double> (start) * static_cast<double> (bpm) / (60.0 * sampleRateHz) + (start >= locateAt ? locateBy : 0.0);
+        const auto changed = start == 0 || start == locateAt;
+
+        if (sent == PositionSent::everyBlock || (sent == PositionSent::onChanges && changed))
+            plugin.sendPosition (start, beat, bpm, 1.0f);
+
+        const auto offset = static_cast<std::size_t> (start);
+        const float* in[2] { input[0].data() + offset, input[1].data() + offset };
+        float* out[2] { output[0].data() + offset, output[1].data() + offset };
+        plugin.run (in, out, block);
+    }
+
+    return output;
+}
+} // namespace
+
+/** With "Use BPM" on, the windows follow the beat the host gave last, carried on sample by
+    sample between the host's messages. */
+TEST (Lv2Audio, APositionSentOnlyOnChangesIsCarriedOnAsIfSentEveryBlock)
+{
+    const auto everyBlock = renderUnderTransport (PositionSent::everyBlock);
+    EXPECT_EQ (renderUnderTransport (PositionSent::onChanges), everyBlock);
+    EXPECT_NE (renderUnderTransport (PositionSent::never), everyBlock); // the beat matters here
 }

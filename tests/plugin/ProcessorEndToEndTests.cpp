@@ -83,31 +83,6 @@ TEST (ProcessorEndToEnd, AudioPassesUntouchedBeforePrepare)
         ASSERT_EQ (output.getSample (1, i), input.getSample (1, i));
 }
 
-TEST (ProcessorEndToEnd, BypassedImpulseArrivesAtTheLatency)
-{
-    const std::pair<double, int> rates[] = { { 44100.0, 433 }, { 48000.0, 472 }, { 96000.0, 944 } };
-
-    for (const auto& [rate, latency] : rates)
-    {
-        TidewellAudioProcessor processor;
-        prepare (processor, rate, 512);
-        setParameter (processor, tidewell::ParamIDs::bypassToggle, 1.0f);
-        EXPECT_EQ (processor.getLatencySamples(), latency);
-
-        juce::AudioBuffer<float> input (2, 3 * 512);
-        input.clear();
-        input.setSample (0, 0, 1.0f);
-        input.setSample (1, 0, -0.5f);
-        const auto output = run (processor, input, { 512, 100, 256 });
-
-        for (int i = 0; i < input.getNumSamples(); ++i)
-        {
-            ASSERT_EQ (output.getSample (0, i), i == latency ? 1.0f : 0.0f) << rate << " Hz, sample " << i;
-            ASSERT_EQ (output.getSample (1, i), i == latency ? -0.5f : 0.0f);
-        }
-    }
-}
-
 /** The host's bypass keeps the track in time like the plug-in's own: the input leaves delayed
     by the reported latency, so switching it on and off mid-stream leaves no seam. */
 TEST (ProcessorEndToEnd, HostBypassKeepsTheLatencyAndSwitchesSeamlessly)

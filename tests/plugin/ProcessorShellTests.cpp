@@ -81,16 +81,17 @@ TEST (ProcessorShell, AcceptsOnlyStereoInAndStereoOut)
         EXPECT_EQ (processor.checkBusesLayoutSupported (c.layout), c.accepted) << c.name;
 }
 
+/** The look-ahead plus one engine block, both the same length of time at every rate. */
 TEST (ProcessorShell, LatencyScalesWithTheSampleRate)
 {
     TidewellAudioProcessor processor;
-    EXPECT_EQ (processor.getLatencySamples(), 472);
+    EXPECT_EQ (processor.getLatencySamples(), 472 + 512);
 
     const struct
     {
         double sampleRate;
         int latency;
-    } cases[] = { { 22050.0, 216 }, { 44100.0, 433 }, { 48000.0, 472 }, { 88200.0, 867 }, { 96000.0, 944 }, { 192000.0, 1888 } };
+    } cases[] = { { 22050.0, 216 + 235 }, { 44100.0, 433 + 470 }, { 48000.0, 472 + 512 }, { 88200.0, 867 + 941 }, { 96000.0, 944 + 1024 }, { 192000.0, 1888 + 2048 } };
 
     for (const auto& c : cases)
     {

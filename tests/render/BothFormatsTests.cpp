@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 namespace tidewell::test
@@ -56,38 +57,56 @@ protected:
 constexpr const char* formats[] = { TIDEWELL_VST3_BUNDLE, TIDEWELL_LV2_BUNDLE };
 } // namespace
 
-TEST_F (BothFormats, RenderTheSameFileSampleForSample)
+/** Both formats, at every host block length the tool is asked for, give the same samples:
+    the sound depends neither on the format nor on how the host slices the audio. */
+TEST_F (BothFormats, RenderTheSameFileSampleForSampleAtEveryBlockLength)
 {
-    // Float in and out, so the comparison sees every bit the plug-in produced.
-    const auto input = path ("in.wav");
-    writeSound (input, steppedNoise (2, 48000, 48000 * 8, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const std::vector<std::string> costly { "--set", "dualRadioID=on", "--set", "fractionRadioID=off", "--set", "envelopeLag=1", "--set", "transEmph=1", "--set", "swellStrength=1", "--set", "useBPMToggleID=off" };
+    const std::vector<std::string> music { "--preset", "music", "--bpm", "120" };
 
     const struct
     {
         const char* name;
+        int channels;
+        int sampleRate;
         std::vector<std::string> settings;
     } cases[] = {
-        { "defaults", {} },
-        { "music preset at 120 BPM", { "--preset", "music", "--bpm", "120" } },
-        { "costly settings", { "--set", "dualRadioID=on", "--set", "fractionRadioID=off", "--set", "envelopeLag=1", "--set", "transEmph=1", "--set", "swellStrength=1", "--set", "useBPMToggleID=off" } },
+        { "defaults", 2, 48000, {} },
+        { "music preset at 120 BPM", 2, 48000, music },
+        { "costly settings", 2, 48000, costly },
+        { "mono, music preset at 120 BPM, 44.1 kHz", 1, 44100, music },
+        { "music preset at 120 BPM, 96 kHz", 2, 96000, music },
     };
 
     for (const auto& c : cases)
     {
-        std::vector<Sound> outputs;
+        // Float in and out, so the comparison sees every bit the plug-in produced.
+        const auto input = path ("in.wav");
+        const auto frames = c.sampleRate * 4;
+        writeSound (input, steppedNoise (c.channels, c.sampleRate, frames, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        std::optional<Sound> first;
 
         for (const auto* bundle : formats)
         {
-            const auto output = path (juce::File (bundle).getFileExtension().substring (1).toStdString() + ".wav");
-            auto arguments = c.settings;
-            arguments.insert (arguments.end(), { input, output });
-            const auto result = render (bundle, arguments);
-            ASSERT_EQ (result.exitCode, 0) << c.name << ": " << result.standardError;
-            outputs.push_back (readSound (output));
-        }
+            for (const auto* block : { "512", "17", "1000", "4096" })
+            {
+                const auto context = std::string (c.name) + ", " + bundle + ", blocks of " + block;
+                const auto output = path ("out.wav");
+                auto arguments = c.settings;
+                arguments.insert (arguments.end(), { "--block", block, input, output });
+                const auto result = render (bundle, arguments);
+                ASSERT_EQ (result.exitCode, 0) << context << ": " << result.standardError;
 
-        ASSERT_EQ (outputs[0].frames(), 48000 * 8) << c.name;
-        EXPECT_TRUE (outputs[0].samples == outputs[1].samples) << c.name;
+                auto sound = readSound (output);
+                ASSERT_EQ (sound.frames(), frames) << context;
+                ASSERT_EQ (sound.channels, c.channels) << context;
+
+                if (! first)
+                    first = std::move (sound);
+                else
+                    EXPECT_TRUE (sound.samples == first->samples) << context;
+            }
+        }
     }
 }
 

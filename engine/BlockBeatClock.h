@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+
+namespace tidewell
+{
+/** Where an engine block starts on the beat, and how fast the beat moves. */
+struct BlockBeat
+{
+    /** Beat position used when the host gives none. */
+    static constexpr double noPosition = 999.0;
+
+    double position = noPosition; // quarter notes
+    double quarterNotesPerSample = 0.0;
+};
+
+/** Gives each engine block its place on the beat. An engine block may start anywhere in a
+    host block, and a host that sends its position with every block rounds it its own way,
+    so the start worked out from the host differs in the last bits with the host's block
+    length. Where it agrees with the start that follows on from the previous engine block to
+    within rounding, the followed-on start is kept: blocks fall on the same beat positions
+    however the host slices the audio. A real move (a locate, a loop, a tempo the host
+    corrects) is taken from the host at once. */
+class BlockBeatClock
+{
+public:
+    /** Forgets the previous block: the next one starts where the host says. */
+    void reset() noexcept { following = false; }
+
+    /** For an engine block of blockSamples that starts samplesIntoHostBlock into a host
+        block which starts at host. */
+    BlockBeat startBlock (const HostPosition& host, int samplesIntoHostBlock, int blockSamples) noexcept;
+
+private:
+    /** Disagreements up to this share of a sample are rounding, not a move. */
+    static constexpr double roundingSamples = 0.01;
+
+    double expectedStart = 0.0; // quarter notes
+    bool following = false;
+};
+} // namespace tidewell

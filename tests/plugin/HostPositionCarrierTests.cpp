@@ -1,0 +1,130 @@
+#include "plugin/HostPositionCarrier.h"
+
+#include "tests/support/ProcessorTestSupport.h"
+#include "tests/support/RiderMaterial.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using tidewell::HostPosition;
+using tidewell::HostPositionCarrier;
+
+constexpr double perSample = 0.001;
+
+HostPosition at (double quarterNotes, bool playing = true) { return { true, quarterNotes, playing ? perSample : 0.0 }; }
+} // namespace
+
+TEST (HostPositionCarrier, CarriesTheLastPositionOnAndTakesANewOneAtOnce)
+{
+    const struct
+    {
+        std::optional<HostPosition> given;
+        int blockSamples;
+        bool hasPosition;
+        double expected;
+    } blocks[] = {
+        { std::nullopt, 100, false, 0.0 }, // nothing given yet: no position
+        { at (4.0), 100, true, 4.0 },
+        { std::nullopt, 50, true, 4.1 }, // moved on by the 100 samples of the block before
+        { std::nullopt, 10, true, 4.15 },
+        { at (16.0), 100, true, 16.0 }, // a locate
+        { std::nullopt, 100, true, 16.1 },
+        { at (16.2, false), 100, true, 16.2 }, // stopped: it stands
+        { std::nullopt, 100, true, 16.2 },
+        { at (16.2), 100, true, 16.2 }, // playing again
+        { std::nullopt, 100, true, 16.3 },
+        { HostPosition {}, 100, false, 0.0 }, // the host says it has no position
+        { std::nullopt, 100, false, 0.0 },
+    };
+
+    HostPositionCarrier carrier;
+
+    for (const auto& block : blocks)
+    {
+        const auto position = carrier.startBlock (block.given, block.blockSamples);
+        const auto index = &block - blocks;
+        ASSERT_EQ (position.hasQuarterNotes, block.hasPosition) << "block " << index;
+
+        if (block.hasPosition)
+        {
+            EXPECT_NEAR (position.quarterNotes, block.expected, 1.0e-12) << "block " << index;
+        }
+    }
+}
+
+namespace
+{
+/** A host transport that plays steadily but tells the plug-in only at the start and after a
+    locate, as LV2 hosts do; or with every block. */
+struct OnChangeTransport final : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (! everyBlock && ! changed)
+            return {};
+
+        PositionInfo info;
+        info.setPpqPosition (static_cast<double> (samples) * bpm / (60.0 * sampleRate) + locateOffset);
+        info.setBpm (bpm);
+        info.setIsPlaying (true);
+        return info;
+    }
+
+    double bpm = 97.0;
+    double sampleRate = 48000.0;
+    bool everyBlock = false;
+    bool changed = true;
+    juce::int64 samples = 0;
+    double locateOffset = 0.0;
+};
+
+juce::AudioBuffer<float> renderWithTransport (bool everyBlock, double sampleRate, int blockLength)
+{
+    using namespace tidewell::test;
+    TidewellAudioProcessor processor;
+    prepare (processor, sampleRate, blockLength);
+
+    for (const auto& [id, value] : ridingHard)
+        setParameter (processor, id, value);
+
+    OnChangeTransport transport;
+    transport.everyBlock = everyBlock;
+    transport.sampleRate = sampleRate;
+    processor.setPlayHead (&transport);
+
+    auto signal = burstsWithLevelJumps (sampleRate, 2.0);
+    const auto locateAt = signal.getNumSamples() / 2 / blockLength * blockLength;
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < signal.getNumSamples(); start += blockLength)
+    {
+        const auto length = std::min (blockLength, signal.getNumSamples() - start);
+        transport.changed = start == 0 || start == locateAt;
+
+        if (start == locateAt)
+            transport.locateOffset = 5.37; // a jump to another place in the beat
+
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, length);
+        processor.processBlock (block, midi);
+        transport.samples += length;
+    }
+
+    return signal;
+}
+} // namespace
+
+/** The beat the rider follows is the same whether the host sends its position with every
+    block or only when it changes. */
+TEST (HostPositionCarrier, APositionSentOnlyOnChangesSoundsLikeOneSentEveryBlock)
+{
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        const auto everyBlock = renderWithTransport (true, sampleRate, 256);
+        const auto onChanges = renderWithTransport (false, sampleRate, 256);
+
+        for (int i = 0; i < everyBlock.getNumSamples(); ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                ASSERT_EQ (onChanges.getSample (ch, i), everyBlock.getSample (ch, i)) << sampleRate << " Hz, sample " << i;
+    }
+}
