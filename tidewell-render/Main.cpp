@@ -1,6 +1,9 @@
 // tidewell-render: levels audio files through the Tidewell VST3 bundle. See --help.
 #include "AtomicOutputFile.h"
+#include "BatchCommand.h"
 #include "CommandLine.h"
+#include "MeasureCommand.h"
+#include "ProgressBar.h"
 #include "RenderCommand.h"
 #include "RenderFailure.h"
 
@@ -27,6 +30,15 @@ int main (int argc, char** argv)
             std::cout << "tidewell-render " << TIDEWELL_RENDER_VERSION << "\n";
             return 0;
         }
+
+        if (options.measureOnly)
+            return runMeasureCommand (options);
+
+        if (options.rendersMany())
+            return runBatchCommand (options);
+
+        if (options.resultDescriptor >= 0)
+            ProgressBar::reportTo (options.resultDescriptor);
 
         AtomicOutputFile::removeTemporaryFilesOnInterrupt();
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;

@@ -23,7 +23,7 @@ public:
         int maxBlockFrames = 4096;
         double ceilingDb = -1.0; // dBTP
         double attackMs = 1.5; // the length of the gain's descent before a peak
-        double releaseMs = 80.0; // the time constant of its return to unity
+        double releaseMs = 20.0; // the time constant of its return to unity: short, so a peak costs little loudness
     };
 
     /** What the limiter did since prepare() or reset(). */
