@@ -79,7 +79,7 @@ void secondPass (benchmark::State& state)
     settings.maxBlockFrames = blockFrames;
     TruePeakLimiter limiter;
     limiter.prepare (settings);
-    LoudnessMeter meter (channels, sampleRate);
+    LoudnessMeter meter (channels, sampleRate, LoudnessMeter::peaksForFinishing (sampleRate));
     TpdfDither dither (16);
     const auto gain = std::pow (10.0f, 6.0f / 20.0f);
 

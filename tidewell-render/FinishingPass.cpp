@@ -16,7 +16,8 @@ namespace tidewell::render
 namespace
 {
 constexpr int blockFrames = 4096;
-constexpr int maxPasses = 6;
+constexpr int maxPasses = 8;
+constexpr double limiterMarginDb = 0.1; // the limiter acts a little below its ceiling
 constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
 constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
 
@@ -29,15 +30,17 @@ struct PassResult
     std::vector<float> reductionDb;
 };
 
-/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure. */
-PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory& openWriter,
+/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure.
+    Without a writer it is a trial that only measures the integrated loudness, at about half
+    the cost. */
+PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory* openWriter,
                     int ditherBits, ProgressBar* progress)
 {
     SoundFileReader reader (leveledPath);
     const auto channels = reader.channels();
     const auto sampleRate = reader.sampleRate();
-    auto writer = openWriter();
-    LoudnessMeter meter (channels, sampleRate);
+    auto writer = openWriter != nullptr ? (*openWriter)() : nullptr;
+    LoudnessMeter meter (channels, sampleRate, writer != nullptr ? LoudnessMeter::peaksForFinishing (sampleRate) : LoudnessMeter::Peaks::notMeasured);
     TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
 
     TruePeakLimiter limiter;
@@ -108,22 +111,27 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
 
         if (keep > 0)
         {
-            if (ditherBits > 0)
+            if (ditherBits > 0 && writer != nullptr)
                 dither.apply (interleaved.data(), keep * channels);
 
             meter.add (interleaved.data(), keep);
-            writer->write (interleaved.data(), keep);
+
+            if (writer != nullptr)
+                writer->write (interleaved.data(), keep);
+
             framesWritten += keep;
         }
 
-        if (progress != nullptr)
+        if (progress != nullptr && writer != nullptr)
             progress->update (framesWritten);
 
         if (inputEnded && frames == 0)
             break;
     }
 
-    writer->close();
+    if (writer != nullptr)
+        writer->close();
+
     result.written = meter.result();
     result.limiter = limiter.statistics();
     return result;
@@ -139,34 +147,46 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
     auto limiterCeilingDb = target.truePeakDb;
     std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
 
+    // Without limiting the gain lands exactly on the target: one pass writes the file. With
+    // limiting, trial passes that only measure find the gain first.
+    auto searching = aimsAtLoudness && leveled.truePeakDb + result.gainDb > target.truePeakDb - limiterMarginDb;
+
     for (result.passes = 1;; ++result.passes)
     {
-        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, openWriter, ditherBits, progress);
-        result.finished = pass.written;
-        result.limiter = pass.limiter;
-        result.limiterReductionDb = std::move (pass.reductionDb);
-
-        const auto missedBy = aimsAtLoudness && result.finished.integratedLufs ? *target.loudnessLufs - *result.finished.integratedLufs : 0.0;
-        const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
+        const auto writes = ! searching || result.passes >= maxPasses;
+        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, writes ? &openWriter : nullptr, ditherBits, progress);
+        const auto achieved = pass.written.integratedLufs;
+        const auto missedBy = aimsAtLoudness && achieved ? *target.loudnessLufs - *achieved : 0.0;
         result.loudnessReached = ! aimsAtLoudness || std::abs (missedBy) <= loudnessToleranceLu;
 
-        if ((result.loudnessReached && overCeiling <= 0.0) || result.passes == maxPasses)
-            break;
-
-        if (overCeiling > 0.0)
-            limiterCeilingDb -= overCeiling + ceilingStepDb;
-
-        if (! result.loudnessReached)
+        if (writes)
         {
-            // The limiter takes back part of any extra gain: the last two passes tell how much.
-            auto loudnessPerGain = 1.0;
+            result.finished = pass.written;
+            result.limiter = pass.limiter;
+            result.limiterReductionDb = std::move (pass.reductionDb);
+            const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
 
-            if (previous && std::abs (result.gainDb - previous->first) > 1.0e-3)
-                loudnessPerGain = std::clamp ((*result.finished.integratedLufs - previous->second) / (result.gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+            if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
+                break;
 
-            previous = std::pair { result.gainDb, *result.finished.integratedLufs };
-            result.gainDb += missedBy / loudnessPerGain;
+            if (overCeiling > 0.0)
+                limiterCeilingDb -= overCeiling + ceilingStepDb;
         }
+
+        if (result.loudnessReached)
+        {
+            searching = false; // the gain is found: the next pass writes with it
+            continue;
+        }
+
+        // The limiter takes back part of any extra gain: the last two passes tell how much.
+        auto loudnessPerGain = 1.0;
+
+        if (previous && std::abs (result.gainDb - previous->first) > 1.0e-3)
+            loudnessPerGain = std::clamp ((*achieved - previous->second) / (result.gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+
+        previous = std::pair { result.gainDb, *achieved };
+        result.gainDb += missedBy / loudnessPerGain;
     }
 
     return result;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "TruePeakDetector.h"
+
 #include <ebur128.h>
 
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tidewell::render
 {
@@ -17,11 +20,24 @@ struct Loudness
 };
 
 /** ITU-R BS.1770 loudness with the EBU R128 gating, loudness range, true peak (four times
-    oversampled) and sample peak, streamed: libebur128 does the measuring. */
+    oversampled) and sample peak, streamed. libebur128 measures the loudness and, if asked,
+    the peaks; otherwise the limiter's own four-times detector finds the true peak, which is
+    several times faster and reads the same at rates below 96 kHz (where libebur128 also
+    oversamples four times; above, it oversamples less and reads differently). */
 class LoudnessMeter
 {
 public:
-    LoudnessMeter (int channels, double sampleRate);
+    enum class Peaks
+    {
+        ownDetector,
+        libebur128,
+        notMeasured, // integrated loudness alone: no peaks, no range
+    };
+
+    LoudnessMeter (int channels, double sampleRate, Peaks peaks = Peaks::libebur128);
+
+    /** The peak measurement a finished file is checked with at this rate. */
+    static Peaks peaksForFinishing (double sampleRate) noexcept;
     ~LoudnessMeter();
 
     LoudnessMeter (const LoudnessMeter&) = delete;
@@ -38,5 +54,9 @@ private:
 
     std::unique_ptr<ebur128_state, Release> state;
     int channelCount;
+    Peaks peakSource;
+    TruePeakDetector detector;
+    std::vector<float> planar, framePeaks;
+    float truePeak = 0.0f, samplePeak = 0.0f;
 };
 } // namespace tidewell::render

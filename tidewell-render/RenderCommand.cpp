@@ -139,7 +139,8 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 {
     const auto sampleRate = reader.sampleRate();
     const AtomicOutputFile leveledFile (options.outputPath + ".leveled.wav");
-    LoudnessMeter inputMeter (reader.channels(), sampleRate), leveledMeter (outputChannels, sampleRate);
+    const auto peaks = LoudnessMeter::Peaks::ownDetector;
+    LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks), leveledMeter (outputChannels, sampleRate, peaks);
     std::optional<RenderMeasurements> measured;
 
     {
@@ -275,8 +276,8 @@ void runRenderCommand (const Options& options)
 
     if (options.resultDescriptor >= 0)
     {
-        inputMeter.emplace (reader->channels(), reader->sampleRate());
-        outputMeter.emplace (outputChannels, reader->sampleRate());
+        inputMeter.emplace (reader->channels(), reader->sampleRate(), LoudnessMeter::Peaks::ownDetector);
+        outputMeter.emplace (outputChannels, reader->sampleRate(), LoudnessMeter::Peaks::ownDetector);
         observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
         observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
     }
