@@ -44,7 +44,7 @@ declare -A lufs=([podcast]=-16 [ebu-r128]=-23 [atsc-a85]=-24 [streaming]=-14)
 
 cpu_seconds() {  # runs a command on one core; prints its user + system seconds
   local times="$work/times"
-  taskset -c "$core" /usr/bin/time -f "%U %S" -o "$times" "$@" > /dev/null 2>&1
+  taskset -c "$core" /usr/bin/time -f "%U %S" -o "$times" "$@" > /dev/null 2>&1 || { echo "finishing-vs-loudnorm: failed: $*" >&2; exit 1; }
   awk '{ printf "%.2f", $1 + $2 }' "$times"
 }
 

@@ -9,6 +9,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -41,6 +42,11 @@ int main (int argc, char** argv)
             ProgressBar::reportTo (options.resultDescriptor);
 
         AtomicOutputFile::removeTemporaryFilesOnInterrupt();
+
+        // This program opens no window. Without a usable DISPLAY the framework would fall
+        // back to ":0", and a display there that goes away mid-render ends the process; a
+        // name no X server can have keeps it headless.
+        ::setenv ("DISPLAY", ":none", 1);
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
         runRenderCommand (options);
         return 0;
