@@ -40,7 +40,8 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     const auto channels = reader.channels();
     const auto sampleRate = reader.sampleRate();
     auto writer = openWriter != nullptr ? (*openWriter)() : nullptr;
-    LoudnessMeter meter (channels, sampleRate, writer != nullptr ? LoudnessMeter::peaksForFinishing (sampleRate) : LoudnessMeter::Peaks::notMeasured);
+    LoudnessMeter meter (channels, sampleRate, writer != nullptr ? LoudnessMeter::peaksForFinishing (sampleRate) : LoudnessMeter::Peaks::notMeasured,
+                         LoudnessMeter::Blocks::bounded);
     TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
 
     TruePeakLimiter limiter;

@@ -25,9 +25,10 @@ std::optional<double> finite (double value)
 
 void LoudnessMeter::Release::operator() (ebur128_state* meter) const noexcept { ebur128_destroy (&meter); }
 
-LoudnessMeter::LoudnessMeter (int channels, double sampleRate, Peaks peaks)
+LoudnessMeter::LoudnessMeter (int channels, double sampleRate, Peaks peaks, Blocks blocks)
     : state (ebur128_init (static_cast<unsigned> (channels), static_cast<unsigned long> (sampleRate),
-                           peaks == Peaks::notMeasured ? EBUR128_MODE_I : loudnessMeasures | (peaks == Peaks::libebur128 ? peakMeasures : 0))),
+                           (peaks == Peaks::notMeasured ? EBUR128_MODE_I : loudnessMeasures | (peaks == Peaks::libebur128 ? peakMeasures : 0))
+                               | (blocks == Blocks::bounded ? EBUR128_MODE_HISTOGRAM : 0))),
       channelCount (channels),
       peakSource (peaks)
 {

@@ -34,7 +34,16 @@ public:
         notMeasured, // integrated loudness alone: no peaks, no range
     };
 
-    LoudnessMeter (int channels, double sampleRate, Peaks peaks = Peaks::libebur128);
+    /** How the loudness blocks are kept: `exact`, every block (memory grows with the file,
+        about 5 MB an hour), or `bounded`, a histogram of 0.1 LU steps (the same memory
+        whatever the length, readings within a few hundredths of a LU). */
+    enum class Blocks
+    {
+        exact,
+        bounded,
+    };
+
+    LoudnessMeter (int channels, double sampleRate, Peaks peaks = Peaks::libebur128, Blocks blocks = Blocks::exact);
 
     /** The peak measurement a finished file is checked with at this rate. */
     static Peaks peaksForFinishing (double sampleRate) noexcept;

@@ -140,7 +140,8 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto sampleRate = reader.sampleRate();
     const AtomicOutputFile leveledFile (options.outputPath + ".leveled.wav");
     const auto peaks = LoudnessMeter::Peaks::ownDetector;
-    LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks), leveledMeter (outputChannels, sampleRate, peaks);
+    const auto blocks = LoudnessMeter::Blocks::bounded;
+    LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks, blocks), leveledMeter (outputChannels, sampleRate, peaks, blocks);
     std::optional<RenderMeasurements> measured;
 
     {
@@ -276,8 +277,8 @@ void runRenderCommand (const Options& options)
 
     if (options.resultDescriptor >= 0)
     {
-        inputMeter.emplace (reader->channels(), reader->sampleRate(), LoudnessMeter::Peaks::ownDetector);
-        outputMeter.emplace (outputChannels, reader->sampleRate(), LoudnessMeter::Peaks::ownDetector);
+        inputMeter.emplace (reader->channels(), reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        outputMeter.emplace (outputChannels, reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
         observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
         observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
     }
