@@ -21,6 +21,8 @@ PACKAGES=(
   # DejaVu Sans (fonts-dejavu-core) also draws the editor's gear sign, U+2699.
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth sox libsndfile1-dev espeak-ng
+  # tidewell-render measures loudness (ITU-R BS.1770, EBU R 128) with libebur128.
+  libebur128-dev
   # The LV2 tests load the bundle through Debian's lilv, as LV2 hosts do, and check its
   # description with lv2_validate (sord_validate comes with sordi).
   liblilv-dev lilv-utils lv2-dev sordi

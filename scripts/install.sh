@@ -29,11 +29,13 @@ echo "install: tidewell-render is in $bin"
 case ":$PATH:" in *":$bin:"*) ;; *) echo "install: add $bin to your PATH to run tidewell-render by name" ;; esac
 
 # The demo: drums and chords whose sections jump between loud and quiet, leveled through
-# the bundle just installed.
+# the bundle just installed and finished for streaming.
 demo="build/demo"
 mkdir -p "$demo"
 /usr/bin/python3 tidewell-render/demo/make_demo.py "$demo/tidewell-demo.wav"
 read -r -a demo_settings < tidewell-render/demo/demo-settings.txt
-echo "install: leveling the demo: tidewell-render ${demo_settings[*]} $demo/tidewell-demo.wav $demo/tidewell-demo-leveled.wav --plot $demo/tidewell-demo.png"
-"$bin/tidewell-render" "${demo_settings[@]}" "$demo/tidewell-demo.wav" "$demo/tidewell-demo-leveled.wav" --plot "$demo/tidewell-demo.png"
-echo "install: listen to $demo/tidewell-demo.wav and $demo/tidewell-demo-leveled.wav; the plot is $demo/tidewell-demo.png"
+echo "install: finishing the demo: tidewell-render ${demo_settings[*]} --loudness streaming $demo/tidewell-demo.wav $demo/tidewell-demo-final.wav --plot $demo/tidewell-demo.png"
+"$bin/tidewell-render" "${demo_settings[@]}" --loudness streaming "$demo/tidewell-demo.wav" "$demo/tidewell-demo-final.wav" --plot "$demo/tidewell-demo.png"
+echo "install: the demo's loudness before and after:"
+"$bin/tidewell-render" --measure "$demo/tidewell-demo.wav" "$demo/tidewell-demo-final.wav"
+echo "install: listen to $demo/tidewell-demo.wav and $demo/tidewell-demo-final.wav; the plot is $demo/tidewell-demo.png"

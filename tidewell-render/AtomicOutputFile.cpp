@@ -17,7 +17,7 @@ namespace
 {
 // The signal handler may only touch plain memory and call async-signal-safe functions, so
 // the live temporary paths sit in fixed slots it can read without allocating.
-constexpr int maxLiveFiles = 4;
+constexpr int maxLiveFiles = 8;
 constexpr std::size_t maxPathBytes = 4096;
 
 struct TemporarySlot

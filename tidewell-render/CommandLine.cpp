@@ -1,7 +1,9 @@
 #include "CommandLine.h"
 
+#include "LoudnessTargets.h"
 #include "RenderFailure.h"
 
+#include <cctype>
 #include <charconv>
 #include <functional>
 #include <map>
@@ -14,6 +16,7 @@ namespace
 constexpr int minBlockSize = 16, maxBlockSize = 8192;
 constexpr double minTempoBpm = 20.0, maxTempoBpm = 400.0;
 constexpr int maxBeatsPerBar = 32;
+constexpr int maxJobs = 256;
 
 [[noreturn]] void usageError (const std::string& message)
 {
@@ -56,6 +59,38 @@ OutputDepth parseDepth (const std::string& text)
     usageError ("--depth takes 16, 24 or float, got " + inQuotes (text));
 }
 
+/** A named target sets the loudness and, unless --true-peak says otherwise, the ceiling. */
+void parseLoudness (const std::string& text, Options& options, std::optional<double>& namedCeiling)
+{
+    if (const auto* named = findNamedTarget (text))
+    {
+        options.loudnessLufs = named->loudnessLufs;
+        namedCeiling = named->truePeakDb;
+        return;
+    }
+
+    if (text.empty() || ! (std::isdigit (static_cast<unsigned char> (text[0])) || text[0] == '-' || text[0] == '+' || text[0] == '.'))
+    {
+        std::string names;
+
+        for (const auto* target = namedTargetsBegin(); target != namedTargetsEnd(); ++target)
+            names += std::string (names.empty() ? "" : ", ") + target->name;
+
+        usageError ("--loudness takes LUFS (e.g. -16) or one of " + names + ", got " + inQuotes (text));
+    }
+
+    options.loudnessLufs = parseNumber ("--loudness", text, lowestTargetLufs, highestTargetLufs);
+    namedCeiling.reset();
+}
+
+std::string parseFormat (const std::string& text)
+{
+    if (text != "wav" && text != "flac")
+        usageError ("--format takes wav or flac, got " + inQuotes (text));
+
+    return text;
+}
+
 void parseTimeSignature (const std::string& text, Options& options)
 {
     const auto slash = text.find ('/');
@@ -76,6 +111,7 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
     Options options;
     std::vector<std::string> positional;
     bool timeSignatureGiven = false;
+    std::optional<double> namedCeiling;
 
     using Handler = std::function<void (const std::string&)>;
     const std::map<std::string, Handler> valued {
@@ -89,6 +125,13 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); timeSignatureGiven = true; } },
         { "--block", [&] (const std::string& v) { options.blockSize = parseNumber ("--block", v, minBlockSize, maxBlockSize); } },
         { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
+        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, namedCeiling); } },
+        { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
+        { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
+        { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
+        { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
+        { "--report", [&] (const std::string& v) { options.reportPath = v; } },
+        { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
     };
     const std::map<std::string, bool*> flags {
         { "--list", &options.listParameters },
@@ -99,6 +142,8 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "-h", &options.showHelp },
         { "--help", &options.showHelp },
         { "--version", &options.showVersion },
+        { "--measure", &options.measureOnly },
+        { "--json", &options.json },
     };
 
     for (std::size_t i = 0; i < arguments.size(); ++i)
@@ -159,6 +204,37 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
     if (! options.presetName.empty() && ! options.stateInPath.empty())
         usageError ("give either --preset or --state-in, not both");
 
+    // A named target's ceiling applies unless --true-peak came too (in either order).
+    if (namedCeiling && ! options.truePeakDb)
+        options.truePeakDb = namedCeiling;
+
+    if (options.json && ! options.measureOnly)
+        usageError ("--json goes with --measure");
+
+    if (options.measureOnly)
+    {
+        if (positional.empty())
+            usageError ("--measure needs at least one file");
+
+        if (options.finishes() || options.rendersMany())
+            usageError ("--measure only measures: it takes no --loudness, --true-peak or --out-dir");
+
+        options.inputPaths = positional;
+        return options;
+    }
+
+    if (options.rendersMany())
+    {
+        if (positional.empty())
+            usageError ("--out-dir needs at least one input file");
+
+        options.inputPaths = positional;
+        return options;
+    }
+
+    if (! options.outputFormat.empty() || options.jobs != 0 || ! options.reportPath.empty())
+        usageError ("--format, --jobs and --report go with --out-dir");
+
     if (positional.size() == 2)
     {
         options.inputPath = positional[0];
@@ -172,15 +248,28 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         return options;
 
     if (positional.size() > 2)
-        usageError ("too many file names: " + inQuotes (positional[2]));
+        usageError ("too many file names: " + inQuotes (positional[2]) + " (level many files with --out-dir DIR)");
 
     usageError (positional.empty() ? std::string ("no input and output file given")
                                    : "no output file given after " + inQuotes (positional[0]));
 }
 
+std::optional<double> Options::ceilingDb() const
+{
+    if (truePeakDb)
+        return truePeakDb;
+
+    if (loudnessLufs)
+        return defaultCeilingDb;
+
+    return std::nullopt;
+}
+
 std::string helpText()
 {
     return R"(Usage: tidewell-render [options] INPUT OUTPUT
+       tidewell-render [options] INPUT... --out-dir DIR
+       tidewell-render --measure [--json] FILE...
        tidewell-render [options] --list | --list-presets | --state-out FILE
 
 Levels an audio file through the Tidewell VST3 plug-in, loaded as a DAW loads it.
@@ -206,6 +295,35 @@ Rendering:
   --plot FILE.png        draw input level, output level and applied gain over time
   --bundle PATH          the Tidewell.vst3 or Tidewell.lv2 bundle to load
                          (default ~/.vst3/Tidewell.vst3)
+
+Finishing (after leveling; without these the leveled file is written as it is):
+  --loudness LUFS|NAME   bring the file's integrated loudness (ITU-R BS.1770,
+                         EBU R 128 gating) to LUFS, -70..-5, or to a named target:
+)" + namedTargetListing()
+        + R"(  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
+                         -30..0 (default -1 with --loudness, or the named
+                         target's); alone, a ceiling with no loudness change
+                         The file is leveled into a hidden 32-bit float file beside
+                         the output and measured, then a gain and a true-peak
+                         limiter bring it to the target; 16-bit output is dithered
+                         (TPDF). A file too short or too quiet to measure (under
+                         0.4 s above -70 LUFS) is written without a loudness gain,
+                         with a note on standard error.
+
+Many files:
+  --out-dir DIR          level every INPUT into DIR under its own name
+  --format wav|flac      the output format (default: the input's if it is WAV or
+                         FLAC, else WAV)
+  --jobs N               files leveled at once, each by its own plug-in instance
+                         (default: the number of cores)
+  --report PATH          write one row per file as .csv or .json
+  One bad file never stops the others; the exit code is 0 only if every file
+  succeeded, else the first failure's.
+
+Measuring:
+  --measure FILE...      print integrated loudness, loudness range, true peak and
+                         sample peak of each file; nothing is rendered
+  --json                 print the measurements as JSON
 
 Information:
   --list                 list the parameters with their IDs, ranges and defaults

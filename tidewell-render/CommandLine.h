@@ -30,7 +30,25 @@ struct Options
     bool quiet = false;
     bool listParameters = false, listPresets = false, showHelp = false, showVersion = false;
 
+    // Finishing: a loudness target and a true-peak ceiling for the written file.
+    std::optional<double> loudnessLufs, truePeakDb;
+
+    // Many files: every input into outputFolder under its own name.
+    std::vector<std::string> inputPaths; // with --out-dir or --measure
+    std::string outputFolder, outputFormat, reportPath; // outputFormat: "", "wav" or "flac"
+    int jobs = 0; // 0: one per core
+
+    int resultDescriptor = -1; // the batch runner's pipe for progress and the result row (hidden option)
+
+    // Measuring only.
+    bool measureOnly = false, json = false;
+
     bool rendersAudio() const { return ! inputPath.empty(); }
+    bool rendersMany() const { return ! outputFolder.empty(); }
+    bool finishes() const { return loudnessLufs.has_value() || truePeakDb.has_value(); }
+
+    /** The true-peak ceiling the written file keeps, if any. */
+    std::optional<double> ceilingDb() const;
 };
 
 /** Reads the arguments after the program name; throws RenderFailure (usage) on malformed ones. */

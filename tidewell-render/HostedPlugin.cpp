@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 
 #include "Lv2HostState.h"
+#include "Lv2SearchIsolation.h"
 #include "RenderFailure.h"
 
 #include <optional>
@@ -43,7 +44,10 @@ HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blo
         notLoaded (bundle, "no such bundle (build it, or give --bundle PATH)");
 
     if (isLv2)
+    {
+        const Lv2SearchIsolation onlyTheBundleAskedFor;
         format = std::make_unique<juce::LV2PluginFormat>();
+    }
     else
         format = std::make_unique<juce::VST3PluginFormat>();
 
@@ -57,6 +61,9 @@ HostedPlugin::HostedPlugin (const juce::File& bundle, double sampleRate, int blo
 
         format->findAllTypesForFile (descriptions, bundle.getFullPathName());
     }
+
+    if (descriptions.isEmpty() && isLv2)
+        notLoaded (bundle, "not a LV2 plug-in this host can open (or a copy with the same URI is installed in a system LV2 folder)");
 
     if (descriptions.isEmpty())
         notLoaded (bundle, "not a " + format->getName() + " plug-in this host can open");

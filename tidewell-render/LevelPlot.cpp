@@ -15,7 +15,8 @@ constexpr float levelFloorDb = -60.0f, levelCeilingDb = 0.0f, levelGridDb = 10.0
 constexpr float minimumGainSpanDb = 6.0f;
 
 const juce::Colour background (0xff12161c), panelFill (0xff1a2029), gridLine (0xff2c3440), labelText (0xffb8c2cc);
-const juce::Colour inputColour (0xff6f8fb0), outputColour (0xfff2b04a), gainColour (0xff63c98a);
+const juce::Colour inputColour (0xff6f8fb0), outputColour (0xfff2b04a), gainColour (0xff63c98a), limiterColour (0xffe0607e);
+constexpr float limiterLegendWidth = 130.0f;
 
 struct Panel
 {
@@ -176,6 +177,15 @@ juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& titl
         }
     }
 
+    // The finishing limiter's reduction, drawn as the (negative) gain it applied.
+    std::vector<float> limiterGain (history.limiterReductionDb.size());
+
+    for (std::size_t i = 0; i < limiterGain.size(); ++i)
+    {
+        limiterGain[i] = -history.limiterReductionDb[i];
+        largestGain = std::max (largestGain, std::min (history.limiterReductionDb[i], 60.0f));
+    }
+
     const auto gainSpan = std::ceil (largestGain / 3.0f) * 3.0f;
     const Panel gains { plotArea.withTrimmedTop (levelHeight + panelGap), -gainSpan, gainSpan };
 
@@ -205,11 +215,21 @@ juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& titl
     g.setColour (gainColour);
     g.strokePath (tracePath (gain, gains, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
 
+    if (! limiterGain.empty())
+    {
+        g.setColour (limiterColour);
+        g.strokePath (tracePath (limiterGain, gains, history.secondsPerPoint / 2.0, history.secondsPerPoint, totalSeconds), stroke);
+    }
+
     g.setColour (juce::Colours::white);
     g.setFont (juce::FontOptions (17.0f, juce::Font::bold));
     g.drawText (title, juce::Rectangle<float> (leftMargin, 10.0f, 520.0f, 22.0f), juce::Justification::centredLeft);
-    drawLegend (g, imageWidth - rightMargin - 510.0f, 14.0f,
-                { { inputColour, "input level" }, { outputColour, "output level" }, { gainColour, "applied gain" } });
+    if (limiterGain.empty())
+        drawLegend (g, imageWidth - rightMargin - 510.0f, 14.0f,
+                    { { inputColour, "input level" }, { outputColour, "output level" }, { gainColour, "applied gain" } });
+    else
+        drawLegend (g, imageWidth - rightMargin - 510.0f - limiterLegendWidth, 14.0f,
+                    { { inputColour, "input level" }, { outputColour, "output level" }, { gainColour, "applied gain" }, { limiterColour, "limiter" } });
 
     return image;
 }

@@ -10,11 +10,13 @@ namespace tidewell::render
 struct LevelHistory
 {
     std::vector<float> inputDb, outputDb; // 400 ms window levels, dBFS
+    std::vector<float> limiterReductionDb; // finishing limiter, largest reduction per 100 ms hop (empty: none)
     double secondsPerPoint = 0.1;
     double firstPointSeconds = 0.2;
 };
 
 /** Draws input level and output level over time in an upper panel and the applied gain
-    (output level minus input level, where the input is audible) in a lower one. */
+    (output level minus input level, where the input is audible) in a lower one, with the
+    finishing limiter's gain reduction there too when there is one. */
 juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& title);
 } // namespace tidewell::render

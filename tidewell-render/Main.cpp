@@ -1,11 +1,15 @@
 // tidewell-render: levels audio files through the Tidewell VST3 bundle. See --help.
 #include "AtomicOutputFile.h"
+#include "BatchCommand.h"
 #include "CommandLine.h"
+#include "MeasureCommand.h"
+#include "ProgressBar.h"
 #include "RenderCommand.h"
 #include "RenderFailure.h"
 
 #include <juce_events/juce_events.h>
 
+#include <cstdlib>
 #include <iostream>
 
 int main (int argc, char** argv)
@@ -28,7 +32,21 @@ int main (int argc, char** argv)
             return 0;
         }
 
+        if (options.measureOnly)
+            return runMeasureCommand (options);
+
+        if (options.rendersMany())
+            return runBatchCommand (options);
+
+        if (options.resultDescriptor >= 0)
+            ProgressBar::reportTo (options.resultDescriptor);
+
         AtomicOutputFile::removeTemporaryFilesOnInterrupt();
+
+        // This program opens no window. Without a usable DISPLAY the framework would fall
+        // back to ":0", and a display there that goes away mid-render ends the process; a
+        // name no X server can have keeps it headless.
+        ::setenv ("DISPLAY", ":none", 1);
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
         runRenderCommand (options);
         return 0;

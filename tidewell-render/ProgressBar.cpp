@@ -11,20 +11,33 @@ namespace
 {
 constexpr int barWidth = 40;
 constexpr auto redrawInterval = std::chrono::milliseconds (100);
+constexpr auto reportInterval = std::chrono::milliseconds (200);
+int reportDescriptor = -1;
 } // namespace
 
-ProgressBar::ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed)
+ProgressBar::ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, const char* stageName)
     : total (std::max<std::int64_t> (1, totalFrames)), rate (sampleRate),
-      shown (allowed && ::isatty (STDERR_FILENO) && static_cast<double> (totalFrames) / sampleRate > minimumSeconds)
+      shown (allowed && ::isatty (STDERR_FILENO) && static_cast<double> (totalFrames) / sampleRate > minimumSeconds),
+      stage (stageName)
 {
 }
 
+void ProgressBar::reportTo (int descriptor) noexcept { reportDescriptor = descriptor; }
+
 void ProgressBar::update (std::int64_t framesDone)
 {
+    const auto now = std::chrono::steady_clock::now();
+
+    if (reportDescriptor >= 0 && now - lastReport >= reportInterval)
+    {
+        lastReport = now;
+        char line[64];
+        const auto length = std::snprintf (line, sizeof (line), "progress %s %.3f\n", stage, std::clamp (static_cast<double> (framesDone) / static_cast<double> (total), 0.0, 1.0));
+        [[maybe_unused]] const auto written = ::write (reportDescriptor, line, static_cast<std::size_t> (length));
+    }
+
     if (! shown)
         return;
-
-    const auto now = std::chrono::steady_clock::now();
 
     if (now - lastDraw < redrawInterval)
         return;

@@ -12,7 +12,11 @@ class ProgressBar
 public:
     static constexpr double minimumSeconds = 5.0;
 
-    ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed);
+    ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, const char* stageName = "leveling");
+
+    /** Sends "progress STAGE FRACTION" lines to this descriptor as well (the batch runner's
+        pipe), whether or not a bar is drawn. */
+    static void reportTo (int descriptor) noexcept;
 
     void update (std::int64_t framesDone);
 
@@ -27,6 +31,7 @@ private:
     std::int64_t total;
     double rate;
     bool shown;
-    std::chrono::steady_clock::time_point lastDraw {};
+    const char* stage;
+    std::chrono::steady_clock::time_point lastDraw {}, lastReport {};
 };
 } // namespace tidewell::render

@@ -1,6 +1,8 @@
 #include "RenderCommand.h"
 
 #include "AtomicOutputFile.h"
+#include "FileReport.h"
+#include "FinishingPass.h"
 #include "HostedPlugin.h"
 #include "LevelPlot.h"
 #include "ParameterTable.h"
@@ -14,8 +16,12 @@
 #include "StateFile.h"
 #include "Summary.h"
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <unistd.h>
 
 namespace tidewell::render
 {
@@ -73,9 +79,13 @@ std::string settingsName (const Options& options)
     return name;
 }
 
-LevelHistory historyOf (const RenderMeasurements& measured)
+LevelHistory historyOf (const RenderMeasurements& measured, const FinishingResult* finishing)
 {
     LevelHistory history;
+
+    if (finishing != nullptr)
+        history.limiterReductionDb = finishing->limiterReductionDb;
+
     history.inputDb = measured.input.windowLevelsDb();
     history.outputDb = measured.output.windowLevelsDb();
     history.secondsPerPoint = LevelMeter::hopSeconds;
@@ -83,9 +93,9 @@ LevelHistory historyOf (const RenderMeasurements& measured)
     return history;
 }
 
-void writePlot (AtomicOutputFile& plot, const RenderMeasurements& measured, const std::string& title)
+void writePlot (AtomicOutputFile& plot, const RenderMeasurements& measured, const FinishingResult* finishing, const std::string& title)
 {
-    const auto image = drawLevelPlot (historyOf (measured), title);
+    const auto image = drawLevelPlot (historyOf (measured, finishing), title);
     juce::MemoryOutputStream png;
     juce::PNGImageFormat format;
 
@@ -93,6 +103,93 @@ void writePlot (AtomicOutputFile& plot, const RenderMeasurements& measured, cons
         throw RenderFailure (ExitCode::renderFailed, "cannot draw the plot " + inQuotes (plot.targetPath()));
 
     writeWholeFile (plot, png.getMemoryBlock());
+}
+/** Hands the finished file's row to the batch runner, when there is one. */
+void sendReport (const Options& options, FileReport report, const RenderMeasurements& measured, const Loudness& input, const Loudness& output)
+{
+    if (options.resultDescriptor < 0)
+        return;
+
+    const auto finite = [] (double value) { return std::isfinite (value) ? std::optional<double> (value) : std::nullopt; };
+    report.file = options.inputPath;
+    report.output = options.outputPath;
+    report.status = "ok";
+    report.durationSeconds = measured.audioSeconds;
+    report.seconds = measured.processingSeconds;
+    report.loudnessIn = input.integratedLufs;
+    report.rangeIn = input.rangeLu;
+    report.truePeakIn = finite (input.truePeakDb);
+    report.loudnessOut = output.integratedLufs;
+    report.rangeOut = output.rangeLu;
+    report.truePeakOut = finite (output.truePeakDb);
+
+    const auto line = report.toLine();
+    [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
+}
+
+std::string noteUnmeasurable (const std::string& inputPath)
+{
+    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS); written without a loudness gain\n";
+}
+
+/** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
+    is measured; the second pass reads it back through the gain and the limiter into the output. */
+void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
+                      AtomicOutputFile& output, AtomicOutputFile* plot)
+{
+    const auto sampleRate = reader.sampleRate();
+    const AtomicOutputFile leveledFile (options.outputPath + ".leveled.wav");
+    const auto peaks = LoudnessMeter::Peaks::ownDetector;
+    const auto blocks = LoudnessMeter::Blocks::bounded;
+    LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks, blocks), leveledMeter (outputChannels, sampleRate, peaks, blocks);
+    std::optional<RenderMeasurements> measured;
+
+    {
+        SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
+                                       outputChannels, sampleRate, reader.lengthInFrames());
+        RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, sampleRate);
+        ProgressBar progress (reader.lengthInFrames(), sampleRate, ! options.quiet);
+        RenderObservers observers;
+        observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) { leveledMeter.add (frames, count); };
+        measured = renderStream (reader, leveledWriter, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
+    }
+
+    const auto leveled = leveledMeter.result();
+    const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
+
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        std::cerr << noteUnmeasurable (options.inputPath);
+
+    const auto depth = depthFor (options, reader, options.outputPath);
+    const auto frames = reader.lengthInFrames();
+    const WriterFactory openWriter = [&] {
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames);
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    ProgressBar progress (frames, sampleRate, ! options.quiet, "finishing");
+    const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
+    progress.finish();
+    measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    output.commit();
+
+    if (plot != nullptr)
+        writePlot (*plot, *measured, &finishing, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
+
+    if (! options.quiet)
+        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), sampleRate, reader.channels(), outputChannels }, *measured)
+                  << finishingSummary (inputMeter.result(), leveled, target, finishing);
+
+    FileReport report;
+    report.gainDb = finishing.gainDb;
+    report.limiterLargestDb = finishing.limiter.largestReductionDb;
+    report.limiterOverOneDbPercent = finishing.limiter.frames > 0 ? 100.0 * static_cast<double> (finishing.limiter.framesReducedOverOneDb) / static_cast<double> (finishing.limiter.frames) : 0.0;
+
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        report.note = "too short or quiet to measure: no loudness gain";
+
+    sendReport (options, report, *measured, inputMeter.result(), finishing.finished);
 }
 } // namespace
 
@@ -162,16 +259,38 @@ void runRenderCommand (const Options& options)
         return;
 
     const auto outputChannels = reader->channels() == 1 && ! options.monoAsStereo ? 1 : 2;
+
+    if (options.finishes())
+    {
+        renderAndFinish (options, *reader, plugin, outputChannels, *output, plot.get());
+        return;
+    }
+
     SoundFileWriter writer (output->temporaryPath(), options.outputPath, depthFor (options, *reader, options.outputPath),
                             outputChannels, reader->sampleRate(), reader->lengthInFrames());
     RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, reader->sampleRate());
     ProgressBar progress (reader->lengthInFrames(), reader->sampleRate(), ! options.quiet);
 
-    const auto measured = renderStream (*reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress);
+    // Only a batch's report needs the loudness of a file that is not finished.
+    std::optional<LoudnessMeter> inputMeter, outputMeter;
+    RenderObservers observers;
+
+    if (options.resultDescriptor >= 0)
+    {
+        inputMeter.emplace (reader->channels(), reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        outputMeter.emplace (outputChannels, reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
+    }
+
+    const auto measured = renderStream (*reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
     output->commit();
 
+    if (options.resultDescriptor >= 0)
+        sendReport (options, {}, measured, inputMeter->result(), outputMeter->result());
+
     if (plot != nullptr)
-        writePlot (*plot, measured, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
+        writePlot (*plot, measured, nullptr, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
 
     if (! options.quiet)
         std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader->sampleRate(),

@@ -69,7 +69,7 @@ void interleave (const juce::AudioBuffer<float>& block, int first, int frames, i
 
 RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& writer, int outputChannels,
                                  juce::AudioPluginInstance& plugin, RenderTransport& playHead,
-                                 int blockSize, ProgressBar& progress)
+                                 int blockSize, ProgressBar& progress, const RenderObservers& observers)
 {
     const auto sampleRate = reader.sampleRate();
     plugin.setPlayHead (&playHead);
@@ -94,6 +94,9 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
         const auto got = inputEnded ? 0 : readFully (reader, inputFrames.data(), blockSize);
         inputEnded = inputEnded || got < blockSize;
         measured.input.add (inputFrames.data(), reader.channels(), got);
+
+        if (observers.input && got > 0)
+            observers.input (inputFrames.data(), reader.channels(), got);
         framesRead += got;
 
         deinterleave (inputFrames.data(), reader.channels(), got, block);
@@ -111,6 +114,9 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
             interleave (block, static_cast<int> (nextWanted - blockStart), toWrite, outputChannels, outputFrames.data());
             writer.write (outputFrames.data(), toWrite);
             measured.output.add (outputFrames.data(), outputChannels, toWrite);
+
+            if (observers.output)
+                observers.output (outputFrames.data(), outputChannels, toWrite);
             framesWritten += toWrite;
         }
 

@@ -89,7 +89,7 @@ void drain (int first, std::string& firstText, int second, std::string& secondTe
 }
 } // namespace
 
-ProcessResult runProcess (const std::vector<std::string>& command)
+ProcessResult runProcess (const std::vector<std::string>& command, const std::vector<std::string>& environment)
 {
     int out[2], err[2];
 
@@ -104,6 +104,10 @@ ProcessResult runProcess (const std::vector<std::string>& command)
         ::dup2 (err[1], STDERR_FILENO);
         ::close (out[0]);
         ::close (err[0]);
+
+        for (const auto& entry : environment)
+            ::putenv (const_cast<char*> (entry.c_str()));
+
         execute (command);
     }
 

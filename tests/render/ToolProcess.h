@@ -12,8 +12,9 @@ struct ProcessResult
     std::string standardOutput, standardError;
 };
 
-/** Runs a program with its output on pipes and waits for it. */
-ProcessResult runProcess (const std::vector<std::string>& command);
+/** Runs a program with its output on pipes and waits for it; `environment` holds
+    "NAME=value" entries set for the program on top of this process's own. */
+ProcessResult runProcess (const std::vector<std::string>& command, const std::vector<std::string>& environment = {});
 
 /** Runs a program with a pseudo-terminal as its standard error (and output), as in a shell
     window; returns everything it wrote there. */

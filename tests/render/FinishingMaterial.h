@@ -1,0 +1,34 @@
+#pragma once
+
+#include "SoundFiles.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tidewell::test
+{
+/** Generated material of very different dynamics, 48 kHz stereo float, for the finishing tests. */
+struct Material
+{
+    std::string name;
+    Sound sound;
+    std::vector<std::string> settings; // the preset a user would level it with
+};
+
+std::vector<Material> finishingMaterials (double seconds);
+
+/** Integrated loudness (BS.1770 K-weighting, 400 ms blocks every 100 ms, absolute gate at
+    -70 LUFS, relative gate 10 LU down) worked out directly from the standard's 48 kHz
+    filter coefficients: an independent check on libebur128. */
+std::optional<double> referenceIntegratedLoudness (const Sound& sound);
+
+/** What libebur128 says of a whole file. */
+struct Ebur128Figures
+{
+    std::optional<double> integratedLufs, rangeLu;
+    double truePeakDb = -1000.0;
+};
+
+Ebur128Figures measureWithEbur128 (const Sound& sound);
+} // namespace tidewell::test

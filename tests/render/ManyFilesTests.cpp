@@ -1,0 +1,211 @@
+// tidewell-render with many files: --measure FILE... and FILE... --out-dir DIR.
+#include "FinishingMaterial.h"
+#include "SoundFiles.h"
+#include "ToolProcess.h"
+
+#include <juce_core/juce_core.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <csignal>
+#include <thread>
+
+namespace tidewell::test
+{
+namespace
+{
+constexpr int badInputExit = 3, badOutputExit = 4;
+constexpr int interruptedExit = 128 + SIGINT;
+
+class ManyFiles : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-many-test", "");
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
+
+    ProcessResult render (std::vector<std::string> arguments) const
+    {
+        arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE });
+        return runProcess (arguments);
+    }
+
+    /** Every name in a folder of the test's, hidden ones included, sorted. */
+    std::string namesIn (const std::string& relative) const
+    {
+        juce::StringArray names;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.getChildFile (relative), false, "*", juce::File::findFilesAndDirectories))
+            names.add (entry.getFile().getFileName());
+
+        names.sort (false);
+        return names.joinIntoString (" ").toStdString();
+    }
+
+    juce::File folder;
+};
+
+TEST_F (ManyFiles, MeasureGivesEachFilesFiguresAndGoesOnPastABadOne)
+{
+    const auto materials = finishingMaterials (12.0);
+    writeSound (path ("speech.wav"), materials[0].sound);
+    writeSound (path ("music.flac"), Sound { 2, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, materials[1].sound.samples });
+    juce::File (path ("text.wav")).replaceWithText ("not audio\n");
+
+    const auto run = runProcess ({ TIDEWELL_RENDER_TOOL, "--measure", "--json", path ("speech.wav"), path ("text.wav"), path ("music.flac") });
+    EXPECT_EQ (run.exitCode, badInputExit) << run.standardError;
+    EXPECT_NE (run.standardError.find ("cannot read the input as audio"), std::string::npos) << run.standardError;
+
+    for (const auto* name : { "speech.wav", "music.flac" })
+    {
+        const auto figures = measureWithEbur128 (readSound (path (name)));
+        const auto row = run.standardOutput.substr (run.standardOutput.find (path (name)));
+        const auto field = [&] (const std::string& key) {
+            const auto at = row.find ("\"" + key + "\": ");
+            return at == std::string::npos ? std::nan ("") : std::stod (row.substr (at + key.size() + 4));
+        };
+
+        EXPECT_NEAR (field ("integratedLufs"), *figures.integratedLufs, 0.01) << name;
+        EXPECT_NEAR (field ("rangeLu"), *figures.rangeLu, 0.01) << name;
+        EXPECT_NEAR (field ("truePeakDbtp"), figures.truePeakDb, 0.01) << name;
+        EXPECT_LE (field ("samplePeakDbfs"), field ("truePeakDbtp")) << name;
+    }
+
+    EXPECT_NE (run.standardOutput.find ("\"status\": \"failed\""), std::string::npos) << run.standardOutput;
+
+    // The table form: a heading and one row per file that could be measured.
+    const auto table = runProcess ({ TIDEWELL_RENDER_TOOL, "--measure", path ("speech.wav"), path ("music.flac") });
+    EXPECT_EQ (table.exitCode, 0) << table.standardError;
+    EXPECT_EQ (std::count (table.standardOutput.begin(), table.standardOutput.end(), '\n'), 3) << table.standardOutput;
+    EXPECT_NE (table.standardOutput.find ("LUFS"), std::string::npos);
+}
+
+TEST_F (ManyFiles, EveryGoodFileIsFinishedIntoTheFolderWhateverTheBadOnesDo)
+{
+    const auto materials = finishingMaterials (8.0);
+    ASSERT_TRUE (folder.getChildFile ("in").createDirectory());
+
+    for (std::size_t i = 0; i < materials.size(); ++i)
+        writeSound (path ("in/good" + std::to_string (i) + ".wav"), materials[i].sound);
+
+    writeSound (path ("in/mono.aiff"), steppedNoise (1, 44100, 44100 * 4, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+    juce::File (path ("in/damaged.wav")).replaceWithText ("RIFF, but nothing else\n");
+
+    std::vector<std::string> arguments { "--preset", "gentle", "--loudness", "podcast", "--jobs", "2", "--report", path ("report.csv"), "--out-dir", path ("out") };
+
+    for (const auto* name : { "good0.wav", "missing.wav", "good1.wav", "damaged.wav", "good2.wav", "mono.aiff", "good3.wav" })
+        arguments.push_back (path (std::string ("in/") + name));
+
+    const auto run = render (arguments);
+
+    // The first failure, in the order given, sets the exit code; the others still ran.
+    EXPECT_EQ (run.exitCode, badInputExit) << run.standardError;
+    EXPECT_EQ (namesIn ("out"), "good0.wav good1.wav good2.wav good3.wav mono.wav");
+
+    for (const auto* name : { "good0.wav", "good1.wav", "good2.wav", "good3.wav", "mono.wav" })
+    {
+        const auto finished = readSound (path (std::string ("out/") + name));
+        const auto figures = measureWithEbur128 (finished);
+        ASSERT_TRUE (figures.integratedLufs.has_value()) << name;
+        EXPECT_NEAR (*figures.integratedLufs, -16.0, 0.2) << name;
+        EXPECT_LE (figures.truePeakDb, -1.0) << name;
+    }
+
+    EXPECT_EQ (readSound (path ("out/mono.wav")).channels, 1);
+
+    // The table and the report name every file, and say why the bad ones failed.
+    for (const auto* reason : { "input file not found", "cannot read the input as audio" })
+        EXPECT_NE (run.standardOutput.find (reason), std::string::npos) << run.standardOutput;
+
+    juce::StringArray reportLines;
+    reportLines.addLines (juce::File (path ("report.csv")).loadFileAsString());
+    reportLines.removeEmptyStrings();
+    ASSERT_EQ (reportLines.size(), 8) << reportLines.joinIntoString ("\n");
+    EXPECT_TRUE (reportLines[0].startsWith ("file,output,status,error"));
+
+    for (const auto& line : reportLines)
+    {
+        const auto bad = line.contains ("missing.wav") || line.contains ("damaged.wav");
+        EXPECT_EQ (line.contains (",failed,"), bad) << line;
+        EXPECT_EQ (line.contains (",ok,"), ! bad && ! line.startsWith ("file,")) << line;
+    }
+}
+
+TEST_F (ManyFiles, TheReportTakesItsFormFromItsExtension)
+{
+    writeSound (path ("a.wav"), steppedNoise (2, 48000, 48000 * 3, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    const auto run = render ({ "-q", "--format", "flac", "--report", path ("r.json"), "--out-dir", path ("out"), path ("a.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.standardError;
+    EXPECT_EQ (namesIn ("out"), "a.flac");
+    EXPECT_EQ (readSound (path ("out/a.flac")).format & SF_FORMAT_TYPEMASK, SF_FORMAT_FLAC);
+
+    const auto report = juce::File (path ("r.json")).loadFileAsString();
+    EXPECT_TRUE (report.startsWith ("[")) << report;
+    EXPECT_TRUE (report.contains ("\"status\": \"ok\"")) << report;
+    EXPECT_TRUE (report.contains ("\"loudness_in_lufs\": -")) << report;
+}
+
+TEST_F (ManyFiles, InputsThatWouldWriteTheSameFileAreRefusedBeforeAnythingIsWritten)
+{
+    ASSERT_TRUE (folder.getChildFile ("a").createDirectory() && folder.getChildFile ("b").createDirectory());
+    writeSound (path ("a/take.wav"), steppedNoise (2, 48000, 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    writeSound (path ("b/take.flac"), steppedNoise (2, 48000, 48000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+
+    const struct
+    {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        { { "--format", "wav", "--out-dir", path ("out"), path ("a/take.wav"), path ("b/take.flac") }, badOutputExit, "would both write" },
+        { { "--out-dir", path ("out"), path ("a/take.wav"), path ("a/take.wav") }, badOutputExit, "would both write" },
+        { { "--report", path ("r.txt"), "--out-dir", path ("out"), path ("a/take.wav") }, 2, "--report writes .csv or .json" },
+        { { "--jobs", "0", "--out-dir", path ("out"), path ("a/take.wav") }, 2, "--jobs must be between 1" },
+        { { "--jobs", "2", path ("a/take.wav"), path ("x.wav") }, 2, "go with --out-dir" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto run = render (c.arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << c.message;
+        EXPECT_NE (run.standardError.find (c.message), std::string::npos) << run.standardError;
+        EXPECT_EQ (std::count (run.standardError.begin(), run.standardError.end(), '\n'), 1) << run.standardError;
+        EXPECT_EQ (namesIn ("out"), "") << c.message;
+    }
+}
+
+TEST_F (ManyFiles, InterruptingTheBatchRemovesEveryPartialFile)
+{
+    // Two long files in small blocks, both rendering when Ctrl-C comes.
+    for (const auto* name : { "one.wav", "two.wav" })
+        writeSound (path (name), steppedNoise (2, 48000, 60LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+
+    const auto process = startProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "16", "--loudness", "-20", "--jobs", "2",
+                                         "--out-dir", path ("out"), path ("one.wav"), path ("two.wav") });
+    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    int writing = 0;
+
+    while (writing < 2 && juce::Time::getMillisecondCounter() < deadline)
+    {
+        writing = 0;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (folder.getChildFile ("out"), false, ".*.tidewell-*"))
+            writing += entry.getFileSize() > 65536 ? 1 : 0;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+    }
+
+    ASSERT_EQ (writing, 2);
+    ::kill (process, SIGINT);
+    EXPECT_EQ (waitForProcess (process), interruptedExit);
+    EXPECT_EQ (namesIn ("out"), "");
+}
+} // namespace
+} // namespace tidewell::test

@@ -1,0 +1,195 @@
+#include "FinishingPass.h"
+
+#include "LevelMeter.h"
+#include "ProgressBar.h"
+#include "SoundFileReader.h"
+#include "SoundFileWriter.h"
+#include "TpdfDither.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr int blockFrames = 4096;
+constexpr int maxPasses = 8;
+constexpr double limiterMarginDb = 0.1; // the limiter acts a little below its ceiling
+constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
+constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
+
+double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
+
+struct PassResult
+{
+    Loudness written;
+    TruePeakLimiter::Statistics limiter;
+    std::vector<float> reductionDb;
+};
+
+/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure.
+    Without a writer it is a trial that only measures the integrated loudness, at about half
+    the cost. */
+PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory* openWriter,
+                    int ditherBits, ProgressBar* progress)
+{
+    SoundFileReader reader (leveledPath);
+    const auto channels = reader.channels();
+    const auto sampleRate = reader.sampleRate();
+    auto writer = openWriter != nullptr ? (*openWriter)() : nullptr;
+    LoudnessMeter meter (channels, sampleRate, writer != nullptr ? LoudnessMeter::peaksForFinishing (sampleRate) : LoudnessMeter::Peaks::notMeasured,
+                         LoudnessMeter::Blocks::bounded);
+    TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
+
+    TruePeakLimiter limiter;
+    TruePeakLimiter::Settings settings;
+    settings.sampleRate = sampleRate;
+    settings.channels = channels;
+    settings.maxBlockFrames = blockFrames;
+    settings.ceilingDb = ceilingDb;
+    limiter.prepare (settings);
+
+    const auto gain = static_cast<float> (fromDecibels (gainDb));
+    const auto hopFrames = std::max (1, static_cast<int> (std::lround (LevelMeter::hopSeconds * sampleRate)));
+    std::vector<float> interleaved (static_cast<std::size_t> (blockFrames * channels));
+    std::vector<std::vector<float>> planar (static_cast<std::size_t> (channels), std::vector<float> (blockFrames));
+    std::vector<float*> planarPointers;
+
+    for (auto& channel : planar)
+        planarPointers.push_back (channel.data());
+
+    PassResult result;
+    std::int64_t framesRead = 0, framesWritten = 0, framesProcessed = 0;
+    const auto latency = static_cast<std::int64_t> (limiter.latencyFrames());
+    float hopLowestGain = 1.0f;
+    int framesInHop = 0;
+    bool inputEnded = false;
+
+    while (! inputEnded || framesWritten < framesRead)
+    {
+        int got = 0;
+
+        while (! inputEnded && got < blockFrames)
+        {
+            const auto read = reader.read (interleaved.data() + got * channels, blockFrames - got);
+            inputEnded = read == 0;
+            got += read;
+        }
+
+        framesRead += got;
+
+        // Past the end the limiter is fed silence until its delayed audio has come out.
+        const auto frames = inputEnded ? static_cast<int> (std::min<std::int64_t> (blockFrames, framesRead + latency - framesProcessed)) : got;
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < frames; ++i)
+                planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (i)] = i < got ? gain * interleaved[static_cast<std::size_t> (i * channels + ch)] : 0.0f;
+
+        limiter.process (planarPointers.data(), frames);
+        framesProcessed += frames;
+
+        // Frame i of this block is output frame framesProcessed - frames + i - latency.
+        const auto skip = static_cast<int> (std::clamp<std::int64_t> (latency - (framesProcessed - frames), 0, frames));
+        const auto keep = static_cast<int> (std::min<std::int64_t> (frames - skip, framesRead - framesWritten));
+
+        for (int i = 0; i < keep; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                interleaved[static_cast<std::size_t> (i * channels + ch)] = planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (skip + i)];
+
+            hopLowestGain = std::min (hopLowestGain, limiter.appliedGains()[skip + i]);
+
+            if (++framesInHop == hopFrames)
+            {
+                result.reductionDb.push_back (-20.0f * std::log10 (hopLowestGain));
+                hopLowestGain = 1.0f;
+                framesInHop = 0;
+            }
+        }
+
+        if (keep > 0)
+        {
+            if (ditherBits > 0 && writer != nullptr)
+                dither.apply (interleaved.data(), keep * channels);
+
+            meter.add (interleaved.data(), keep);
+
+            if (writer != nullptr)
+                writer->write (interleaved.data(), keep);
+
+            framesWritten += keep;
+        }
+
+        if (progress != nullptr && writer != nullptr)
+            progress->update (framesWritten);
+
+        if (inputEnded && frames == 0)
+            break;
+    }
+
+    if (writer != nullptr)
+        writer->close();
+
+    result.written = meter.result();
+    result.limiter = limiter.statistics();
+    return result;
+}
+} // namespace
+
+FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
+                                   const WriterFactory& openWriter, int ditherBits, ProgressBar* progress)
+{
+    FinishingResult result;
+    const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
+    result.gainDb = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
+    auto limiterCeilingDb = target.truePeakDb;
+    std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
+
+    // Without limiting the gain lands exactly on the target: one pass writes the file. With
+    // limiting, trial passes that only measure find the gain first.
+    auto searching = aimsAtLoudness && leveled.truePeakDb + result.gainDb > target.truePeakDb - limiterMarginDb;
+
+    for (result.passes = 1;; ++result.passes)
+    {
+        const auto writes = ! searching || result.passes >= maxPasses;
+        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, writes ? &openWriter : nullptr, ditherBits, progress);
+        const auto achieved = pass.written.integratedLufs;
+        const auto missedBy = aimsAtLoudness && achieved ? *target.loudnessLufs - *achieved : 0.0;
+        result.loudnessReached = ! aimsAtLoudness || std::abs (missedBy) <= loudnessToleranceLu;
+
+        if (writes)
+        {
+            result.finished = pass.written;
+            result.limiter = pass.limiter;
+            result.limiterReductionDb = std::move (pass.reductionDb);
+            const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
+
+            if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
+                break;
+
+            if (overCeiling > 0.0)
+                limiterCeilingDb -= overCeiling + ceilingStepDb;
+        }
+
+        if (result.loudnessReached)
+        {
+            searching = false; // the gain is found: the next pass writes with it
+            continue;
+        }
+
+        // The limiter takes back part of any extra gain: the last two passes tell how much.
+        auto loudnessPerGain = 1.0;
+
+        if (previous && std::abs (result.gainDb - previous->first) > 1.0e-3)
+            loudnessPerGain = std::clamp ((*achieved - previous->second) / (result.gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+
+        previous = std::pair { result.gainDb, *achieved };
+        result.gainDb += missedBy / loudnessPerGain;
+    }
+
+    return result;
+}
+} // namespace tidewell::render

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "LoudnessMeter.h"
+#include "LoudnessTargets.h"
+#include "TruePeakLimiter.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tidewell::render
+{
+class ProgressBar;
+class SoundFileWriter;
+
+/** What finishing did to a leveled file. */
+struct FinishingResult
+{
+    Loudness finished; // the written file, as written
+    double gainDb = 0.0; // the gain applied before the limiter
+    bool loudnessReached = false; // the target loudness is met within the tolerance
+    TruePeakLimiter::Statistics limiter;
+    int passes = 0;
+    std::vector<float> limiterReductionDb; // the largest reduction in each 100 ms, for the plot
+};
+
+/** Opens a fresh writer on the final file's temporary path; called once per pass. */
+using WriterFactory = std::function<std::unique_ptr<SoundFileWriter>()>;
+
+/** The second pass: reads the leveled 32-bit float file, applies the gain that brings its
+    loudness to the target, limits its true peak, dithers when the output has `ditherBits`
+    (0: none) and writes and measures the result. If the written loudness misses the target
+    by more than the tolerance (the limiter took some of it), or the measured true peak
+    passes the ceiling, it corrects the gain or the limiter's ceiling and runs again from the
+    leveled file. Memory is bounded whatever the file's length. */
+FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
+                                   const WriterFactory& openWriter, int ditherBits, ProgressBar* progress);
+
+/** How far off the target loudness a finished file may be before the gain is corrected. */
+constexpr double loudnessToleranceLu = 0.1;
+} // namespace tidewell::render
