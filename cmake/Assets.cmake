@@ -26,3 +26,14 @@ set_target_properties(TidewellAssets PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 # Public, so that the tests linking the shared code can include "BinaryData.h" too.
 target_link_libraries(Tidewell PUBLIC TidewellAssets)
+
+# Re-makes the committed files with the product's name and the maker's address handed over:
+#     cmake --build --preset release --target tidewell_assets
+# For other uses of the generator, assetgen.env in the build folder holds the same settings:
+#     env $(cat build/release/assetgen.env) /usr/bin/python3 tools/assetgen/make_assets.py led.png --out /tmp/assets
+add_custom_target(tidewell_assets
+    COMMAND "${CMAKE_COMMAND}" -E env ${TIDEWELL_ASSETGEN_ENVIRONMENT}
+            /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/assetgen/make_assets.py"
+    USES_TERMINAL VERBATIM)
+list(JOIN TIDEWELL_ASSETGEN_ENVIRONMENT "\n" _tidewell_assetgen_lines)
+file(WRITE "${CMAKE_BINARY_DIR}/assetgen.env" "${_tidewell_assetgen_lines}\n")

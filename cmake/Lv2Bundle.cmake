@@ -3,31 +3,19 @@
 # The framework's LV2 client reads the plug-in URI from JucePlugin_LV2URI. Its CMake helper
 # writes that only into a header for the LV2 wrapper, while Debian's framework package also
 # needs it in the shared code (without it the code falls back to the product name and stops at
-# its own check that the URI has a scheme). One URI, from juce_add_plugin, serves both.
-get_target_property(TIDEWELL_LV2_URI Tidewell JUCE_LV2URI)
+# its own check that the URI has a scheme). One URI, made in cmake/PluginIdentity.cmake, serves both.
 target_compile_definitions(Tidewell PUBLIC JucePlugin_LV2URI="${TIDEWELL_LV2_URI}")
 
 # The VST3 factory reports no web address or e-mail, so the shared code's maker macros stay
 # empty; the LV2 description gets the maker's real addresses, the ones the editor's settings
-# panel shows (preferences/MakerContact.h), after the framework has written it.
-file(STRINGS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h" _tidewell_maker_web REGEX "makerWebAddress = \"")
-file(STRINGS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h" _tidewell_maker_mail REGEX "\"[) ]*\\+ *makerWebAddress")
-string(REGEX REPLACE ".*= \"([^\"]+)\".*" "\\1" _tidewell_maker_web "${_tidewell_maker_web}")
-string(REGEX REPLACE ".*\"([^\"]+@)\".*" "\\1${_tidewell_maker_web}" _tidewell_maker_mail "${_tidewell_maker_mail}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/preferences/MakerContact.h")
-
-if(NOT _tidewell_maker_web MATCHES "^[a-z0-9.-]+$" OR NOT _tidewell_maker_mail MATCHES "^[^@ ]+@[a-z0-9.-]+$")
-    message(FATAL_ERROR "could not read the maker's web address and e-mail from preferences/MakerContact.h")
-endif()
-
-# The framework's helper writes manifest.ttl and dsp.ttl after the link; this step, added
-# after it, completes what the helper leaves out (see cmake/Lv2Description.cmake).
+# panel shows. The framework's helper writes manifest.ttl and dsp.ttl after the link; this
+# step, added after it, completes what the helper leaves out (see cmake/Lv2Description.cmake).
 add_custom_command(TARGET Tidewell_LV2 POST_BUILD
     COMMAND "${CMAKE_COMMAND}"
         "-DBUNDLE=$<TARGET_FILE_DIR:Tidewell_LV2>"
         "-DPLUGIN_URI=${TIDEWELL_LV2_URI}"
-        "-DMAKER_WEB=https://${_tidewell_maker_web}/"
-        "-DMAKER_MAIL=mailto:${_tidewell_maker_mail}"
+        "-DMAKER_WEB=https://${TIDEWELL_MAKER_WEB_ADDRESS}/"
+        "-DMAKER_MAIL=mailto:${TIDEWELL_SUPPORT_EMAIL}"
         -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Description.cmake"
     VERBATIM)
 

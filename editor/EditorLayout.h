@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
 #include "plugin/ParameterIDs.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -132,7 +133,7 @@ inline constexpr Bounds settingsPanel { 504, 492, 260, 250 };
 inline constexpr Bounds traceScreen { 75, 200, 618, 386 };
 
 // The order the knobs are added as children (and so stacked), by parameter.
-inline constexpr std::array<const char*, 22> knobStackingOrder {
+inline constexpr std::array<const char*, knobs.size()> knobStackingOrder {
     ParamIDs::input, ParamIDs::scale, ParamIDs::level, ParamIDs::mix, ParamIDs::lowPass, ParamIDs::highPass,
     ParamIDs::output, ParamIDs::stereoLink, ParamIDs::depump, ParamIDs::maxGain, ParamIDs::minGain,
     ParamIDs::attack, ParamIDs::release, ParamIDs::dePumpRelease, ParamIDs::envelopeLag, ParamIDs::threshold,
@@ -141,7 +142,7 @@ inline constexpr std::array<const char*, 22> knobStackingOrder {
 };
 
 // The order the toggles are set up and added as children.
-inline constexpr std::array<const char*, 15> toggleStackingOrder {
+inline constexpr std::array<const char*, toggles.size()> toggleStackingOrder {
     ParamIDs::nullToggle, ParamIDs::showInputToggle, ParamIDs::fractionRadio, ParamIDs::constantRadio,
     ParamIDs::dualRadio, ParamIDs::quadraticRadio, ParamIDs::bypassToggle, ParamIDs::transientToggle,
     ParamIDs::showOutputToggle, ParamIDs::auditionDetectionToggle, ParamIDs::showDeltaToggle,
@@ -149,7 +150,7 @@ inline constexpr std::array<const char*, 15> toggleStackingOrder {
     ParamIDs::useBpmToggle
 };
 
-inline constexpr std::array<const char*, 22> sliderAttachmentOrder {
+inline constexpr std::array<const char*, knobs.size()> sliderAttachmentOrder {
     ParamIDs::input, ParamIDs::scale, ParamIDs::level, ParamIDs::mix, ParamIDs::lowPass, ParamIDs::highPass,
     ParamIDs::output, ParamIDs::stereoLink, ParamIDs::depump, ParamIDs::threshold, ParamIDs::attack,
     ParamIDs::release, ParamIDs::dePumpRelease, ParamIDs::envelopeLag, ParamIDs::minGain, ParamIDs::maxGain,
@@ -160,7 +161,7 @@ inline constexpr std::array<const char*, 22> sliderAttachmentOrder {
 // The mode toggles are attached fraction, constant, dual, quadratic: a mode switched on by
 // its attachment switches the group's earlier toggles off, and their attachments pass that
 // on, so a state with several modes on opens with only the last of them on.
-inline constexpr std::array<const char*, 15> buttonAttachmentOrder = toggleStackingOrder;
+inline constexpr std::array<const char*, toggles.size()> buttonAttachmentOrder = toggleStackingOrder;
 
 template <typename Rows>
 constexpr int indexOf (const Rows& rows, std::string_view parameterID)
@@ -171,4 +172,50 @@ constexpr int indexOf (const Rows& rows, std::string_view parameterID)
 
     return -1;
 }
+
+/** True when the order names each row of its table exactly once. */
+template <typename Order, typename Rows>
+constexpr bool namesEachRowOnce (const Order& order, const Rows& rows)
+{
+    if (order.size() != rows.size())
+        return false;
+
+    for (const auto& row : rows)
+    {
+        int times = 0;
+
+        for (const auto* id : order)
+            times += id != nullptr && std::string_view (id) == row.parameterID ? 1 : 0;
+
+        if (times != 1)
+            return false;
+    }
+
+    return true;
+}
+
+/** True when every row binds a parameter of the given kind. */
+template <typename Rows>
+constexpr bool bindsParametersOfKind (const Rows& rows, ParameterKind kind)
+{
+    for (const auto& row : rows)
+    {
+        bool found = false;
+
+        for (const auto& parameter : parameterRows)
+            found = found || (std::string_view (parameter.id) == row.parameterID && parameter.kind == kind);
+
+        if (! found)
+            return false;
+    }
+
+    return true;
+}
+
+static_assert (bindsParametersOfKind (knobs, ParameterKind::knob), "a knob row binds no knob parameter");
+static_assert (bindsParametersOfKind (toggles, ParameterKind::toggle), "a toggle row binds no toggle parameter");
+static_assert (namesEachRowOnce (knobStackingOrder, knobs), "the knob stacking order must name every knob once");
+static_assert (namesEachRowOnce (toggleStackingOrder, toggles), "the toggle stacking order must name every toggle once");
+static_assert (namesEachRowOnce (sliderAttachmentOrder, knobs), "the slider attachment order must name every knob once");
+static_assert (namesEachRowOnce (buttonAttachmentOrder, toggles), "the button attachment order must name every toggle once");
 } // namespace tidewell::layout

@@ -1,45 +1,22 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 namespace tidewell
 {
 /** The host values the engine reads, filled once per host block by the processor: every
-    knob as its plain 0..1 value, every toggle already turned into on or off. The engine maps
-    them to its own units itself (ParameterSnapshot). The defaults are a fresh instance's; the
-    host parameters take theirs from here. */
+    knob as its plain 0..1 value, every switch already turned into on or off. The engine maps
+    them to its own units itself (ParameterSnapshot). One member per KNOB and SWITCH row of the
+    parameter table (engine/ParameterTable.h), with its default: a fresh instance's values. */
 struct EngineParameters
 {
-    float lag = 0.45f;
-    float scale = 1.0f;
-    float level = 0.4f;
-    float mix = 1.0f;
-    float lowPass = 0.0f;
-    float highPass = 1.0f;
-    float output = 0.5f;
-    float input = 0.5f;
-    float attack = 0.33f;
-    float release = 0.66f;
-    float dePumpRelease = 1.0f;
-    float envelopeLag = 0.25f;
-    float stereoLink = 1.0f;
-    float maxGain = 0.1f;
-    float minGain = 1.0f;
-    float depump = 0.0f;
-    float threshold = 0.5f;
-    float softKnee = 0.25f;
-    float transEmph = 0.35f;
-    float transThresh = 0.5f;
-    float threshRes = 0.5f;
-    float swellStartPoint = 0.5f;
-    float swellStrength = 0.2f;
-
-    bool hearDelta = false;
-    bool modeFraction = true;
-    bool modeConstant = false;
-    bool modeDual = false;
-    bool modeQuadratic = false;
-    bool bypass = false;
-    bool useBpm = true;
-    bool auditionDetector = false;
+#define TIDEWELL_KNOB_MEMBER(member, id, name, value) float member = value;
+#define TIDEWELL_SWITCH_MEMBER(member, idName, id, name, on) bool member = on;
+#define TIDEWELL_NOT_KEPT(idName, id, name, on)
+    TIDEWELL_PARAMETERS (TIDEWELL_KNOB_MEMBER, TIDEWELL_SWITCH_MEMBER, TIDEWELL_NOT_KEPT)
+#undef TIDEWELL_KNOB_MEMBER
+#undef TIDEWELL_SWITCH_MEMBER
+#undef TIDEWELL_NOT_KEPT
 };
 
 /** A toggle counts as on when its value is not ±0 (the sign bit is ignored). */

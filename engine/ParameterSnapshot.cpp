@@ -41,6 +41,7 @@ float decibelKnobGain (float value) noexcept
 
 void ParameterSnapshot::refresh (const EngineParameters& p) noexcept
 {
+    plain = p;
     lagAmount = p.lag;
     scaleAmount = p.scale;
     targetFactor = mapping::targetFactorFor (p.level);

@@ -38,6 +38,9 @@ struct ParameterSnapshot
     bool deltaListen = false;
     bool auditionListen = false;
 
+    /** The block's values as the host gave them, for a stage that maps a value itself. */
+    EngineParameters plain;
+
     void refresh (const EngineParameters& parameters) noexcept;
 };
 

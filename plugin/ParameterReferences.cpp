@@ -1,91 +1,28 @@
 #include "plugin/ParameterReferences.h"
 
-#include "plugin/ParameterIDs.h"
-
 namespace tidewell
 {
-namespace
+ParameterReferences::ParameterReferences (juce::AudioProcessorValueTreeState& parameters)
 {
-const std::atomic<float>& rawValue (juce::AudioProcessorValueTreeState& parameters, const char* id)
-{
-    auto* value = parameters.getRawParameterValue (id);
-    jassert (value != nullptr); // every ID the engine reads is in the layout
-    return *value;
-}
-
-float read (const std::atomic<float>& value) noexcept { return value.load (std::memory_order_relaxed); }
-} // namespace
-
-ParameterReferences::ParameterReferences (juce::AudioProcessorValueTreeState& p)
-    : lag (rawValue (p, ParamIDs::lag)),
-      scale (rawValue (p, ParamIDs::scale)),
-      level (rawValue (p, ParamIDs::level)),
-      mix (rawValue (p, ParamIDs::mix)),
-      lowPass (rawValue (p, ParamIDs::lowPass)),
-      highPass (rawValue (p, ParamIDs::highPass)),
-      output (rawValue (p, ParamIDs::output)),
-      input (rawValue (p, ParamIDs::input)),
-      attack (rawValue (p, ParamIDs::attack)),
-      release (rawValue (p, ParamIDs::release)),
-      dePumpRelease (rawValue (p, ParamIDs::dePumpRelease)),
-      envelopeLag (rawValue (p, ParamIDs::envelopeLag)),
-      stereoLink (rawValue (p, ParamIDs::stereoLink)),
-      maxGain (rawValue (p, ParamIDs::maxGain)),
-      minGain (rawValue (p, ParamIDs::minGain)),
-      depump (rawValue (p, ParamIDs::depump)),
-      threshold (rawValue (p, ParamIDs::threshold)),
-      softKnee (rawValue (p, ParamIDs::softKnee)),
-      transEmph (rawValue (p, ParamIDs::transEmph)),
-      transThresh (rawValue (p, ParamIDs::transThresh)),
-      threshRes (rawValue (p, ParamIDs::threshRes)),
-      swellStartPoint (rawValue (p, ParamIDs::swellStartPoint)),
-      swellStrength (rawValue (p, ParamIDs::swellStrength)),
-      nullToggle (rawValue (p, ParamIDs::nullToggle)),
-      fractionRadio (rawValue (p, ParamIDs::fractionRadio)),
-      constantRadio (rawValue (p, ParamIDs::constantRadio)),
-      dualRadio (rawValue (p, ParamIDs::dualRadio)),
-      quadraticRadio (rawValue (p, ParamIDs::quadraticRadio)),
-      bypassToggle (rawValue (p, ParamIDs::bypassToggle)),
-      useBpmToggle (rawValue (p, ParamIDs::useBpmToggle)),
-      auditionDetectionToggle (rawValue (p, ParamIDs::auditionDetectionToggle))
-{
+    for (size_t row = 0; row < values.size(); ++row)
+    {
+        values[row] = parameters.getRawParameterValue (parameterRows[row].id);
+        jassert (values[row] != nullptr); // every row of the table is in the layout
+    }
 }
 
 EngineParameters ParameterReferences::load() const noexcept
 {
-    EngineParameters e;
-    e.lag = read (lag);
-    e.scale = read (scale);
-    e.level = read (level);
-    e.mix = read (mix);
-    e.lowPass = read (lowPass);
-    e.highPass = read (highPass);
-    e.output = read (output);
-    e.input = read (input);
-    e.attack = read (attack);
-    e.release = read (release);
-    e.dePumpRelease = read (dePumpRelease);
-    e.envelopeLag = read (envelopeLag);
-    e.stereoLink = read (stereoLink);
-    e.maxGain = read (maxGain);
-    e.minGain = read (minGain);
-    e.depump = read (depump);
-    e.threshold = read (threshold);
-    e.softKnee = read (softKnee);
-    e.transEmph = read (transEmph);
-    e.transThresh = read (transThresh);
-    e.threshRes = read (threshRes);
-    e.swellStartPoint = read (swellStartPoint);
-    e.swellStrength = read (swellStrength);
+    const auto read = [this] (int row) noexcept { return values[static_cast<size_t> (row)]->load (std::memory_order_relaxed); };
 
-    e.hearDelta = isToggleOn (read (nullToggle));
-    e.modeFraction = isToggleOn (read (fractionRadio));
-    e.modeConstant = isToggleOn (read (constantRadio));
-    e.modeDual = isToggleOn (read (dualRadio));
-    e.modeQuadratic = isToggleOn (read (quadraticRadio));
-    e.bypass = isToggleOn (read (bypassToggle));
-    e.useBpm = isToggleOn (read (useBpmToggle));
-    e.auditionDetector = isToggleOn (read (auditionDetectionToggle));
+    EngineParameters e;
+#define TIDEWELL_READ_KNOB(member, id, name, value) e.member = read (parameterIndex::member);
+#define TIDEWELL_READ_SWITCH(member, idName, id, name, on) e.member = isToggleOn (read (parameterIndex::idName));
+#define TIDEWELL_SKIP_DISPLAY(idName, id, name, on)
+    TIDEWELL_PARAMETERS (TIDEWELL_READ_KNOB, TIDEWELL_READ_SWITCH, TIDEWELL_SKIP_DISPLAY)
+#undef TIDEWELL_READ_KNOB
+#undef TIDEWELL_READ_SWITCH
+#undef TIDEWELL_SKIP_DISPLAY
     return e;
 }
 } // namespace tidewell

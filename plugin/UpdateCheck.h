@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preferences/MakerContact.h"
+#include "foundation/PluginIdentity.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,7 +1,6 @@
 #include "preferences/SettingsPanel.h"
 
 #include "foundation/PluginIdentity.h"
-#include "preferences/MakerContact.h"
 #include "preferences/PluginSettings.h"
 
 namespace
@@ -23,7 +22,7 @@ juce::String footerText()
 
 SettingsPanel::SettingsPanel()
 {
-    emailButton.setButtonText (juce::String ("Email: ") + tidewell::supportEmailAddress());
+    emailButton.setButtonText (juce::String ("Email: ") + tidewell::supportEmailAddress);
     setSize (width, height);
 
     checkForUpdatesToggle.setToggleState (tidewell::readCheckForUpdates (*tidewell::getPluginSettings()), juce::dontSendNotification);
@@ -53,7 +52,7 @@ SettingsPanel::SettingsPanel()
 
     emailButton.setColour (juce::TextButton::buttonColourId, buttonColour);
     emailButton.setColour (juce::TextButton::textColourOffId, juce::Colours::white.withAlpha (0.75f));
-    emailButton.onClick = [] { juce::URL (juce::String ("mailto:") + tidewell::supportEmailAddress()).launchInDefaultBrowser(); };
+    emailButton.onClick = [] { juce::URL (juce::String ("mailto:") + tidewell::supportEmailAddress).launchInDefaultBrowser(); };
     addAndMakeVisible (emailButton);
 
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);

@@ -1,6 +1,7 @@
 #include "AllocationCounter.h"
 
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/ReferenceParameters.h"
 #include "tests/support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
     processor.setPlayHead (&transport);
 
     const auto& parameters = processor.getParameters();
-    ASSERT_EQ (parameters.size(), 38);
+    ASSERT_EQ (parameters.size(), static_cast<int> (tidewell::test::referenceParameters.size()));
 
     const int lengths[] = { 512, 1, 64, 1024, 100, 2048, 511, 3000, 256 };
     juce::AudioBuffer<float> storage (2, 3000);

@@ -15,7 +15,7 @@ struct ReferenceParameter
     float defaultValue;
 };
 
-inline constexpr std::array<ReferenceParameter, 38> referenceParameters { {
+inline constexpr auto referenceParameters = std::to_array<ReferenceParameter> ({
     { "lag", "lag", false, 0.45f },
     { "scale", "Scale", false, 1.0f },
     { "level", "Target", false, 0.4f },
@@ -54,5 +54,5 @@ inline constexpr std::array<ReferenceParameter, 38> referenceParameters { {
     { "threshRes", "Threshold Resolution", false, 0.5f },
     { "swellStartPoint", "Swell Start Point", false, 0.5f },
     { "swellStrength", "Swell Strength", false, 0.2f },
-} };
+});
 } // namespace tidewell::test

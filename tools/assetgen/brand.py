@@ -1,7 +1,24 @@
-"""The product's look: maker, colours and typefaces shared by every image."""
+"""The product's look: maker, colours and typefaces shared by every image.
 
-MAKER_ADDRESS = "quillmarsh.com"
-PRODUCT_NAME = "Tidewell"
+The product's name and the maker's web address are declared once, in the top CMakeLists.txt;
+the build hands them over in the environment (see cmake/PluginIdentity.cmake), so run the
+generator through its build target: cmake --build --preset release --target tidewell_assets.
+"""
+
+import os
+import sys
+
+
+def _from_build(variable):
+    value = os.environ.get(variable)
+    if not value:
+        sys.exit(f"assetgen: {variable} is not set; run the generator through the build "
+                 "(cmake --build --preset release --target tidewell_assets)")
+    return value
+
+
+PRODUCT_NAME = _from_build("TIDEWELL_PRODUCT_NAME")
+MAKER_ADDRESS = _from_build("TIDEWELL_MAKER_WEB_ADDRESS")
 
 FONT_DIR = "/usr/share/fonts"
 CAPTION_FONT = FONT_DIR + "/truetype/liberation/LiberationSansNarrow-Bold.ttf"
