@@ -22,6 +22,17 @@ struct EngineParameters
 /** A toggle counts as on when its value is not ±0 (the sign bit is ignored). */
 constexpr bool isToggleOn (float value) noexcept { return value != 0.0f; }
 
+/** Where the engine reads the parameters when an engine block runs: a host that sends short
+    blocks pays for reading them once per engine block, not once per host block. */
+class ParameterSource
+{
+public:
+    virtual EngineParameters read() const noexcept = 0;
+
+protected:
+    ~ParameterSource() = default;
+};
+
 /** Where the block starts in the host's timeline. */
 struct HostPosition
 {

@@ -55,12 +55,23 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
 
 void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept
 {
+    struct Fixed final : ParameterSource
+    {
+        explicit Fixed (const EngineParameters& p) : values (p) {}
+        EngineParameters read() const noexcept override { return values; }
+        const EngineParameters& values;
+    };
+
+    process (buffer, Fixed { parameters }, position);
+}
+
+void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const ParameterSource& parameters, const HostPosition& position) noexcept
+{
     const auto numSamples = buffer.getNumSamples();
 
     if (! prepared || buffer.getNumChannels() < numChannels || numSamples <= 0)
         return;
 
-    const juce::ScopedNoDenormals noDenormals;
     float* const io[] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
 
     for (auto* channel : io)
@@ -77,7 +88,8 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const EnginePara
 
         if (engineBlocks.isFull())
         {
-            processBlock (engineBlocks.getBlock(), blockSamples, parameters, gatheredBlockBeat);
+            const juce::ScopedNoDenormals noDenormals;
+            processBlock (engineBlocks.getBlock(), blockSamples, parameters.read(), gatheredBlockBeat);
             engineBlocks.beginNextBlock();
         }
     }

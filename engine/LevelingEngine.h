@@ -48,6 +48,9 @@ public:
     /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
         the audio passes through untouched. The parameters take effect from the next engine
         block that fills up; position is where the host block starts. */
+    void process (juce::AudioBuffer<float>& buffer, const ParameterSource& parameters, const HostPosition& position) noexcept TIDEWELL_NONBLOCKING;
+
+    /** The same with values that hold for the whole host block. */
     void process (juce::AudioBuffer<float>& buffer, const EngineParameters& parameters, const HostPosition& position) noexcept TIDEWELL_NONBLOCKING;
 
     const DisplayFeed& getDisplayFeed() const noexcept { return displayFeed; }

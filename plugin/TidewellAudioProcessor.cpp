@@ -83,16 +83,28 @@ void TidewellAudioProcessor::releaseResources() {}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    engine.process (buffer, parameterReferences.load(), readHostPosition (buffer.getNumSamples()));
+    engine.process (buffer, parameterReferences, readHostPosition (buffer.getNumSamples()));
 }
 
 void TidewellAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
     // The host's bypass does what the plug-in's own does: the input leaves through the same
     // latency delay, so the track stays in time and switching makes no jump.
-    auto bypassed = parameterReferences.load();
-    bypassed.bypass = true;
-    engine.process (buffer, bypassed, readHostPosition (buffer.getNumSamples()));
+    struct Bypassed final : tidewell::ParameterSource
+    {
+        explicit Bypassed (const tidewell::ParameterReferences& r) : references (r) {}
+
+        tidewell::EngineParameters read() const noexcept override
+        {
+            auto values = references.load();
+            values.bypass = true;
+            return values;
+        }
+
+        const tidewell::ParameterReferences& references;
+    };
+
+    engine.process (buffer, Bypassed { parameterReferences }, readHostPosition (buffer.getNumSamples()));
 }
 
 tidewell::HostPosition TidewellAudioProcessor::readHostPosition (int numSamples)

@@ -1,4 +1,5 @@
 #include "tests/support/ReferenceLatency.h"
+#include "tests/support/ReferenceParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,7 +10,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int latencyAt48k = 984;
-constexpr int pluginParameterCount = 38;
+constexpr int pluginParameterCount = static_cast<int> (tidewell::test::referenceParameters.size());
 
 juce::File bundle() { return juce::File (TIDEWELL_VST3_BUNDLE); }
 

@@ -2,6 +2,7 @@
 #include "plugin/StateBlob.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "tests/support/HostileStateBlobs.h"
+#include "tests/support/ReferenceParameters.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST (State, SavedBlobHasTheHeaderXmlAndTerminator)
     const auto xml = juce::parseXML (juce::String::fromUTF8 (bytes + 8, static_cast<int> (xmlLength)));
     ASSERT_NE (xml, nullptr);
     EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
-    EXPECT_EQ (xml->getNumChildElements(), 38);
+    EXPECT_EQ (xml->getNumChildElements(), static_cast<int> (tidewell::test::referenceParameters.size()));
 
     for (auto* child : xml->getChildIterator())
     {
