@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
-
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,7 +22,9 @@
 // host its descriptors, and the host calls back whichever are readable. The framework's hosting
 // takes the callbacks due in a pass of its loop first and then calls them one after the other,
 // lowest descriptor first, so the plug-in's descriptors are still served after the callback
-// that unloaded it whenever they were readable as the pass began.
+// that unloaded it whenever they were readable as the pass began. Through the framework's
+// hosting (8.0.6) that call reads the host's run loop, which the module's unload frees unless
+// the plug-in still holds it: the plug-in holds it until such a pass is over.
 
 using namespace tidewell::host;
 
@@ -214,8 +215,10 @@ TEST_P (PluginUnload, FromAMessageCallbackWhileItsDescriptorsAreReadableLeavesTh
     ASSERT_EQ (plugin, nullptr);
     EXPECT_TRUE (unload.sawWorkPending()) << "the plug-in never made a descriptor readable, so the unload was not put to the test";
 
-    // The host goes on dispatching; nothing of the plug-in's is left in its run loop.
-    pumpMessages (settleMilliseconds);
+    // The host goes on dispatching, and before long nothing of the plug-in's is left in its run loop.
+    for (int waited = 0; descriptorsInTheHostsRunLoop() != hostDescriptors && waited < longestWaitMilliseconds; waited += pollStepMilliseconds)
+        pumpMessages (pollStepMilliseconds);
+
     EXPECT_EQ (descriptorsInTheHostsRunLoop(), hostDescriptors);
 }
 
