@@ -93,33 +93,28 @@ private:
 
 /** Deletes the instance in a callback of the host's message loop at the start of a pass in which
     the plug-in's descriptors are readable, so the host still has their callbacks to make after
-    the deletion. A marker message waits, in a pass that began with the plug-in's descriptors
-    quiet, until the plug-in makes one readable by itself (its timers and X events do), and
-    only then signals the deletion: the next pass then begins with both ready. */
+    the deletion. A marker, once per pass, waits in a pass that began with the plug-in's
+    descriptors quiet until the plug-in makes one readable by itself (its timers and X events
+    do), and only then signals the deletion: the next pass then begins with both ready. */
 class UnloadWhileThePluginHasWorkPending
 {
 public:
     UnloadWhileThePluginHasWorkPending (HostWakeUp& deletion, std::set<int> descriptors)
         : deleteInstance (deletion), pluginDescriptors (std::move (descriptors))
     {
-        postMarker();
+        marker.signal();
     }
 
     bool sawWorkPending() const noexcept { return workWasPending; }
 
 private:
-    void postMarker()
-    {
-        juce::MessageManager::callAsync ([this] { markerArrived(); });
-    }
-
     void markerArrived()
     {
         // Readable already: this pass may serve the descriptor after this callback. Try again
         // in a pass that finds it quiet.
         if (anyReadable (pluginDescriptors, 0))
         {
-            postMarker();
+            marker.signal();
             return;
         }
 
@@ -129,6 +124,7 @@ private:
 
     HostWakeUp& deleteInstance;
     const std::set<int> pluginDescriptors;
+    HostWakeUp marker { [this] { markerArrived(); } };
     bool workWasPending = false;
 };
 
@@ -207,13 +203,15 @@ TEST_P (PluginUnload, FromAMessageCallbackWhileItsDescriptorsAreReadableLeavesTh
     // The host serves a pass's descriptors lowest first; its message queue must come first.
     ASSERT_LT (*hostDescriptors.rbegin(), *descriptors.begin());
 
-    UnloadWhileThePluginHasWorkPending unload (*deletion, descriptors);
+    {
+        UnloadWhileThePluginHasWorkPending unload (*deletion, descriptors);
 
-    for (int waited = 0; plugin != nullptr && waited < 2 * longestWaitMilliseconds; waited += pollStepMilliseconds)
-        pumpMessages (pollStepMilliseconds);
+        for (int waited = 0; plugin != nullptr && waited < 2 * longestWaitMilliseconds; waited += pollStepMilliseconds)
+            pumpMessages (pollStepMilliseconds);
 
-    ASSERT_EQ (plugin, nullptr);
-    EXPECT_TRUE (unload.sawWorkPending()) << "the plug-in never made a descriptor readable, so the unload was not put to the test";
+        ASSERT_EQ (plugin, nullptr);
+        EXPECT_TRUE (unload.sawWorkPending()) << "the plug-in never made a descriptor readable, so the unload was not put to the test";
+    }
 
     // The host goes on dispatching, and before long nothing of the plug-in's is left in its run loop.
     for (int waited = 0; descriptorsInTheHostsRunLoop() != hostDescriptors && waited < longestWaitMilliseconds; waited += pollStepMilliseconds)
