@@ -10,6 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <iterator>
+#include <set>
+
 using namespace tidewell::host;
 using tidewell::lv2test::childWindowsOfSize;
 
@@ -35,6 +39,21 @@ std::unique_ptr<juce::AudioPluginInstance> loadLv2Bundle (juce::String& error)
     return format.createInstanceFromDescription (*descriptions[0], sampleRateHz, blockSize, error);
 }
 
+std::set<int> openDescriptors()
+{
+    std::set<int> descriptors;
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
+        descriptors.insert (std::stoi (entry.path().filename().string()));
+
+    return descriptors;
+}
+
+int threadsInThisProcess()
+{
+    const auto tasks = std::filesystem::directory_iterator ("/proc/self/task");
+    return static_cast<int> (std::distance (std::filesystem::begin (tasks), std::filesystem::end (tasks)));
+}
 } // namespace
 
 TEST (Lv2EditorSession, EmbeddedEditorIs768SquareAndSurvivesTwentyReopensWhileAudioPlays)
@@ -82,4 +101,56 @@ TEST (Lv2EditorSession, EmbeddedEditorIs768SquareAndSurvivesTwentyReopensWhileAu
     plugin.reset();
     pumpMessages (50);
     std::cout << "X errors met (tolerated, as in a DAW): " << countXErrors() << '\n';
+}
+
+// As a DAW removes a plug-in: from one of its message callbacks, after the editor was open and
+// audio played. The LV2 UI runs the plug-in's messages and X events on threads of the plug-in's
+// own and gives the host no descriptor; once the instance is gone no thread or descriptor of it
+// may be left.
+TEST (Lv2EditorSession, UnloadedFromAMessageCallbackLeavesNothingOfThePluginRunning)
+{
+    ASSERT_TRUE (canOpenXDisplay()) << "no X display; run the test through tests/host/run-in-session.sh";
+
+    {
+        juce::DocumentWindow hostWindow ("Host", juce::Colours::black, 0);
+        hostWindow.setBounds (0, 0, 100, 100);
+        hostWindow.setVisible (true);
+        pumpMessages (50);
+    }
+
+    const auto descriptorsBefore = openDescriptors();
+    const auto threadsBefore = threadsInThisProcess();
+
+    juce::String error;
+    auto plugin = loadLv2Bundle (error);
+    ASSERT_NE (plugin, nullptr) << error;
+    plugin->prepareToPlay (sampleRateHz, blockSize);
+
+    {
+        HostAudioThread audio (*plugin, HostAudioThread::Settings (sampleRateHz, blockSize));
+        ASSERT_TRUE (audio.waitForBlocks (16));
+
+        {
+            EditorWindow window (*plugin);
+            ASSERT_TRUE (window.hasEditor());
+            pumpMessages (300);
+        }
+
+        pumpMessages (50);
+        audio.stop();
+    }
+
+    EXPECT_GT (threadsInThisProcess(), threadsBefore);
+    plugin->releaseResources();
+
+    juce::MessageManager::callAsync ([&plugin] { plugin.reset(); });
+
+    for (int waited = 0; plugin != nullptr && waited < 5000; waited += 5)
+        pumpMessages (5);
+
+    ASSERT_EQ (plugin, nullptr);
+    pumpMessages (100);
+
+    EXPECT_EQ (threadsInThisProcess(), threadsBefore);
+    EXPECT_EQ (openDescriptors(), descriptorsBefore);
 }

@@ -1,0 +1,102 @@
+// The VST3 bundle's entry point. The framework's VST3 client is compiled with its entry point
+// renamed (cmake/Vst3Bundle.cmake); this one hands out the framework's factory inside a
+// wrapper that passes every call through and differs in one thing: on Linux it keeps its own
+// hold on the run loop the host gives the factory, and when the host lets the factory go it
+// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot.
+// Everything else, the plug-in's use of the run loop included, is the framework's.
+#include "plugin/vst3/HostRunLoopRelease.h"
+
+#include <pluginterfaces/base/ipluginbase.h>
+
+#include <atomic>
+
+extern "C" Steinberg::IPluginFactory* PLUGIN_API tidewellFrameworkGetPluginFactory();
+
+namespace
+{
+using namespace Steinberg;
+
+class RunLoopKeepingFactory final : public IPluginFactory3
+{
+public:
+    explicit RunLoopKeepingFactory (IPluginFactory* frameworkFactory)
+    {
+        // Takes over the reference the framework's entry point handed out.
+        framework = owned (frameworkFactory);
+        framework2 = FUnknownPtr<IPluginFactory2> (framework.get());
+        framework3 = FUnknownPtr<IPluginFactory3> (framework.get());
+    }
+
+    tresult PLUGIN_API queryInterface (const TUID queriedIid, void** object) override
+    {
+        const auto offer = [this, object] (FUnknown* face) {
+            if (face == nullptr)
+                return false;
+
+            addRef();
+            *object = face;
+            return true;
+        };
+
+        if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory3::iid) && offer (framework3 != nullptr ? static_cast<IPluginFactory3*> (this) : nullptr))
+            return kResultOk;
+
+        if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory2::iid) && offer (framework2 != nullptr ? static_cast<IPluginFactory2*> (this) : nullptr))
+            return kResultOk;
+
+        if ((FUnknownPrivate::iidEqual (queriedIid, IPluginFactory::iid) || FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid)) && offer (static_cast<IPluginFactory*> (this)))
+            return kResultOk;
+
+        *object = nullptr;
+        return kNoInterface;
+    }
+
+    uint32 PLUGIN_API addRef() override { return ++references; }
+
+    uint32 PLUGIN_API release() override
+    {
+        const auto left = --references;
+
+        if (left == 0)
+            delete this;
+
+        return left;
+    }
+
+    tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return framework->getFactoryInfo (info); }
+    int32 PLUGIN_API countClasses() override { return framework->countClasses(); }
+    tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override { return framework->getClassInfo (index, info); }
+    tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override { return framework->createInstance (classId, interfaceId, object); }
+    tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override { return framework2->getClassInfo2 (index, info); }
+    tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override { return framework3->getClassInfoUnicode (index, info); }
+
+    tresult PLUGIN_API setHostContext (FUnknown* context) override
+    {
+        hostRunLoop = FUnknownPtr<Linux::IRunLoop> (context);
+        return framework3->setHostContext (context);
+    }
+
+private:
+    ~RunLoopKeepingFactory()
+    {
+        // The framework's factory and everything it holds go first; the run loop it was given
+        // is still held here.
+        framework3 = nullptr;
+        framework2 = nullptr;
+        framework = nullptr;
+        tidewell::vst3::releaseAfterTheHostsCurrentPass (std::move (hostRunLoop));
+    }
+
+    IPtr<IPluginFactory> framework;
+    IPtr<IPluginFactory2> framework2;
+    IPtr<IPluginFactory3> framework3;
+    IPtr<Linux::IRunLoop> hostRunLoop;
+    std::atomic<uint32> references { 1 };
+};
+} // namespace
+
+extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory()
+{
+    auto* frameworkFactory = tidewellFrameworkGetPluginFactory();
+    return frameworkFactory != nullptr ? new RunLoopKeepingFactory (frameworkFactory) : nullptr;
+}
