@@ -6,9 +6,6 @@
 # own among them) are passed on to its users.
 add_library(tidewell_plugin_hosting STATIC)
 
-# The library's earlier name, kept while some programs still link it by that name.
-add_library(tidewell_vst3_hosting ALIAS tidewell_plugin_hosting)
-
 target_link_libraries(tidewell_plugin_hosting
     PRIVATE juce::juce_audio_processors
     PUBLIC juce::juce_recommended_config_flags)
