@@ -1,6 +1,7 @@
 // tidewell-render through the VST3 and the LV2 bundle: the same shared code behind two
 // formats' wrappers and hostings gives the same file and the same state.
 #include "SoundFiles.h"
+#include "ToolFolderTest.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -17,20 +18,11 @@ namespace tidewell::test
 {
 namespace
 {
-class BothFormats : public testing::Test
+class BothFormats : public ToolFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-formats-test", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
-
-    static ProcessResult render (const char* bundle, std::vector<std::string> arguments)
+    /** tidewell-render through the bundle given. */
+    static ProcessResult renderThrough (const char* bundle, std::vector<std::string> arguments)
     {
         arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", bundle, "-q" });
         return runProcess (arguments);
@@ -50,8 +42,6 @@ protected:
         const auto length = static_cast<std::size_t> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4));
         return juce::MemoryBlock (block.getData(), std::min (block.getSize(), headerBytes + length + 1));
     }
-
-    juce::File folder;
 };
 
 constexpr const char* formats[] = { TIDEWELL_VST3_BUNDLE, TIDEWELL_LV2_BUNDLE };
@@ -94,7 +84,7 @@ TEST_F (BothFormats, RenderTheSameFileSampleForSampleAtEveryBlockLength)
                 const auto output = path ("out.wav");
                 auto arguments = c.settings;
                 arguments.insert (arguments.end(), { "--block", block, input, output });
-                const auto result = render (bundle, arguments);
+                const auto result = renderThrough (bundle, arguments);
                 ASSERT_EQ (result.exitCode, 0) << context << ": " << result.standardError;
 
                 auto sound = readSound (output);
@@ -122,9 +112,9 @@ TEST_F (BothFormats, StateCrossesFromEitherFormatToTheOtherAndBackUnchanged)
 
         auto arguments = settings;
         arguments.insert (arguments.end(), { "--state-out", path ("first.state") });
-        ASSERT_EQ (render (first, arguments).exitCode, 0) << first;
-        ASSERT_EQ (render (other, { "--state-in", path ("first.state"), "--state-out", path ("other.state") }).exitCode, 0) << other;
-        ASSERT_EQ (render (first, { "--state-in", path ("other.state"), "--state-out", path ("back.state") }).exitCode, 0) << first;
+        ASSERT_EQ (renderThrough (first, arguments).exitCode, 0) << first;
+        ASSERT_EQ (renderThrough (other, { "--state-in", path ("first.state"), "--state-out", path ("other.state") }).exitCode, 0) << other;
+        ASSERT_EQ (renderThrough (first, { "--state-in", path ("other.state"), "--state-out", path ("back.state") }).exitCode, 0) << first;
 
         const auto original = readState ("first.state");
         const std::string text (static_cast<const char*> (original.getData()), original.getSize());

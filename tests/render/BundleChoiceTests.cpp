@@ -1,6 +1,7 @@
 // tidewell-render renders through exactly the bundle it is given, whatever copies of the
 // plug-in the user has installed where LV2 hosts look.
 #include "SoundFiles.h"
+#include "ToolFolderTest.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -14,19 +15,15 @@ namespace
 constexpr int sampleRate = 48000;
 constexpr const char* pluginBinary = "libTidewell.so";
 
-class BundleChoice : public testing::Test
+class BundleChoice : public ToolFolderTest
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-bundle-test", "");
+        ToolFolderTest::SetUp();
         ASSERT_TRUE (folder.getChildFile ("home").createDirectory());
         writeSound (path ("in.wav"), steppedNoise (2, sampleRate, 2 * sampleRate, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
     }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
 
     /** A copy of the built bundle at `relativeFolder`, optionally with a plug-in binary that
         cannot be loaded, so that rendering through it by mistake fails. */
@@ -49,8 +46,6 @@ protected:
         return runProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", bundle, "-q", path ("in.wav"), path (output) },
                            { "HOME=" + path ("home"), "LV2_PATH=" + path ("lv2-path") });
     }
-
-    juce::File folder;
 };
 
 TEST_F (BundleChoice, TheBundleGivenWinsOverInstalledCopiesWithTheSameUri)

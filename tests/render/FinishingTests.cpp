@@ -2,6 +2,7 @@
 // measured as written by libebur128 and, in one test, by a reference computation.
 #include "FinishingMaterial.h"
 #include "SoundFiles.h"
+#include "ToolFolderTest.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -33,38 +34,8 @@ constexpr Target namedTargets[] = {
     { "streaming", -14.0, -1.0 },
 };
 
-class Finishing : public testing::Test
+class Finishing : public ToolFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-finishing-test", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
-
-    ProcessResult render (std::vector<std::string> arguments) const
-    {
-        arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE });
-        return runProcess (arguments);
-    }
-
-    /** Names in the folder other than the ones given. */
-    juce::StringArray leftovers (const juce::StringArray& expected) const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            if (! expected.contains (entry.getFile().getFileName()))
-                names.add (entry.getFile().getFileName());
-
-        return names;
-    }
-
-    juce::File folder;
 };
 
 TEST_F (Finishing, EveryNamedTargetIsMetOnMaterialOfVeryDifferentDynamics)

@@ -1,6 +1,7 @@
 // tidewell-render with many files: --measure FILE... and FILE... --out-dir DIR.
 #include "FinishingMaterial.h"
 #include "SoundFiles.h"
+#include "ToolFolderTest.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -18,25 +19,9 @@ namespace
 constexpr int badInputExit = 3, badOutputExit = 4;
 constexpr int interruptedExit = 128 + SIGINT;
 
-class ManyFiles : public testing::Test
+class ManyFiles : public ToolFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-many-test", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    std::string path (const std::string& name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
-
-    ProcessResult render (std::vector<std::string> arguments) const
-    {
-        arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE });
-        return runProcess (arguments);
-    }
-
     /** Every name in a folder of the test's, hidden ones included, sorted. */
     std::string namesIn (const std::string& relative) const
     {
@@ -48,8 +33,6 @@ protected:
         names.sort (false);
         return names.joinIntoString (" ").toStdString();
     }
-
-    juce::File folder;
 };
 
 TEST_F (ManyFiles, MeasureGivesEachFilesFiguresAndGoesOnPastABadOne)

@@ -1,5 +1,6 @@
 // End-to-end runs of tidewell-render through the built VST3 bundle.
 #include "SoundFiles.h"
+#include "ToolFolderTest.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -20,44 +21,14 @@ constexpr long long oddLength = 7 * hostBlock + 77; // longer than a block, odd,
 constexpr int usageExit = 2, badInputExit = 3, badOutputExit = 4, badParameterExit = 5, bundleExit = 6, badStateExit = 7;
 constexpr int interruptedExit = 128 + SIGINT;
 
-class RenderTool : public testing::Test
+class RenderTool : public ToolFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-render-test", "");
-        ASSERT_TRUE (folder.createDirectory());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
-    std::string path (const char* name) const { return folder.getChildFile (name).getFullPathName().toStdString(); }
-
-    ProcessResult render (std::vector<std::string> arguments) const
-    {
-        arguments.insert (arguments.begin(), { TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE });
-        return runProcess (arguments);
-    }
-
     std::string writeInput (const char* name, const Sound& sound) const
     {
         writeSound (path (name), sound);
         return path (name);
     }
-
-    /** Everything in the test folder, hidden files included, apart from the files the test made itself. */
-    juce::StringArray leftovers (const juce::StringArray& expected) const
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            if (! expected.contains (entry.getFile().getFileName()))
-                names.add (entry.getFile().getFileName());
-
-        return names;
-    }
-
-    juce::File folder;
 };
 
 TEST_F (RenderTool, NeutralSettingsGiveTheInputBackSampleForSample)
