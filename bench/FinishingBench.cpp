@@ -33,6 +33,21 @@ std::vector<float> bursts (float level)
     return source;
 }
 
+/** The next block of the source, scaled by gain, into the two channels, wrapping at its end. */
+void nextBlock (const std::vector<float>& source, int& position, int blockFrames, float gain, std::vector<float>& left, std::vector<float>& right)
+{
+    if (position + blockFrames > sourceFrames)
+        position = 0;
+
+    for (int i = 0; i < blockFrames; ++i)
+    {
+        left[static_cast<std::size_t> (i)] = gain * source[static_cast<std::size_t> ((position + i) * channels)];
+        right[static_cast<std::size_t> (i)] = gain * source[static_cast<std::size_t> ((position + i) * channels + 1)];
+    }
+
+    position += blockFrames;
+}
+
 void reportSpeed (benchmark::State& state, int blockFrames)
 {
     const auto audioSeconds = static_cast<double> (state.iterations()) * blockFrames / sampleRate;
@@ -54,18 +69,9 @@ void limiterAlone (benchmark::State& state, float level)
 
     for (auto _ : state)
     {
-        if (position + blockFrames > sourceFrames)
-            position = 0;
-
-        for (int i = 0; i < blockFrames; ++i)
-        {
-            left[static_cast<std::size_t> (i)] = source[static_cast<std::size_t> ((position + i) * channels)];
-            right[static_cast<std::size_t> (i)] = source[static_cast<std::size_t> ((position + i) * channels + 1)];
-        }
-
+        nextBlock (source, position, blockFrames, 1.0f, left, right);
         limiter.process (planar, blockFrames);
         benchmark::DoNotOptimize (left.data());
-        position += blockFrames;
     }
 
     reportSpeed (state, blockFrames);
@@ -89,14 +95,7 @@ void secondPass (benchmark::State& state)
 
     for (auto _ : state)
     {
-        if (position + blockFrames > sourceFrames)
-            position = 0;
-
-        for (int i = 0; i < blockFrames; ++i)
-        {
-            left[static_cast<std::size_t> (i)] = gain * source[static_cast<std::size_t> ((position + i) * channels)];
-            right[static_cast<std::size_t> (i)] = gain * source[static_cast<std::size_t> ((position + i) * channels + 1)];
-        }
+        nextBlock (source, position, blockFrames, gain, left, right);
 
         limiter.process (planar, blockFrames);
 
@@ -108,7 +107,6 @@ void secondPass (benchmark::State& state)
 
         dither.apply (interleaved.data(), blockFrames * channels);
         meter.add (interleaved.data(), blockFrames);
-        position += blockFrames;
     }
 
     reportSpeed (state, blockFrames);
