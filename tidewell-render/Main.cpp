@@ -12,6 +12,23 @@
 #include <cstdlib>
 #include <iostream>
 
+namespace
+{
+/** The plug-in's VST3 module lets go of the host's run loop only in a later pass of the
+    host's message loop, so that a host unloading it from a message callback survives. A
+    program that ends right after unloading it runs those passes on its way out, or the
+    framework's hosting would be left holding its run loop at exit. */
+struct LetThePluginLetGo
+{
+    LetThePluginLetGo() = default;
+    LetThePluginLetGo (const LetThePluginLetGo&) = delete;
+    LetThePluginLetGo& operator= (const LetThePluginLetGo&) = delete;
+    ~LetThePluginLetGo() { juce::MessageManager::getInstance()->runDispatchLoopUntil (lettingGoMilliseconds); }
+
+    static constexpr int lettingGoMilliseconds = 50;
+};
+} // namespace
+
 int main (int argc, char** argv)
 {
     using namespace tidewell::render;
@@ -48,6 +65,7 @@ int main (int argc, char** argv)
         // name no X server can have keeps it headless.
         ::setenv ("DISPLAY", ":none", 1);
         const juce::ScopedJuceInitialiser_GUI juceInitialiser;
+        const LetThePluginLetGo onTheWayOut;
         runRenderCommand (options);
         return 0;
     }
