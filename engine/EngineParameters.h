@@ -4,7 +4,7 @@
 
 namespace tidewell
 {
-/** The host values the engine reads, filled once per host block by the processor: every
+/** The host values the engine reads, read once per engine block from the processor: every
     knob as its plain 0..1 value, every switch already turned into on or off. The engine maps
     them to its own units itself (ParameterSnapshot). One member per KNOB and SWITCH row of the
     parameter table (engine/ParameterTable.h), with its default: a fresh instance's values. */
@@ -38,8 +38,8 @@ struct HostPosition
 {
     bool hasQuarterNotes = false;
     double quarterNotes = 0.0;
-    /** Lets a block that is split into several engine blocks give each part its own position;
-        0 when the host gives no tempo. */
+    /** Gives an engine block that starts inside the host block its own position; 0 when the
+        host gives no tempo or its transport is stopped. */
     double quarterNotesPerSample = 0.0;
 };
 } // namespace tidewell
