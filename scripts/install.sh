@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up, builds the plug-in and tidewell-render in release, installs the VST3
-# bundle into ~/.vst3, the LV2 bundle into ~/.lv2 and the tool into ~/.local/bin, then levels
-# the demo clip through the installed bundle to show that it works.
+# bundle into ~/.vst3 with its presets under ~/.vst3/presets, the LV2 bundle (which carries
+# its presets) into ~/.lv2 and the tool into ~/.local/bin, then levels the demo clip through
+# the installed bundle to show that it works.
 source "$(dirname "$0")/common.sh"
 
 setup
@@ -13,6 +14,17 @@ mkdir -p "$destination"
 rm -rf "$destination/Tidewell.vst3"
 cp -R "$bundle" "$destination/"
 echo "install: Tidewell.vst3 is in $destination"
+
+# The VST3 presets go where VST3 hosts on Linux look for a plug-in's presets: the build
+# writes them under <maker>/<plug-in>/ folders, which are copied as they are. Presets the
+# user saved there stay; ours replace their earlier copies.
+presets="build/release/host-presets/vst3"
+preset_destination="$HOME/.vst3/presets"
+mkdir -p "$preset_destination"
+cp -R "$presets/." "$preset_destination/"
+for folder in "$presets"/*/*/; do
+  echo "install: the VST3 presets are in $preset_destination/${folder#"$presets/"}"
+done
 
 lv2_bundle="build/release/Tidewell_artefacts/Release/LV2/Tidewell.lv2"
 lv2_destination="$HOME/.lv2"

@@ -1,7 +1,8 @@
-# Writes a C++ source holding every presets/*.tidewellstate file as bytes, so the tool
-# carries its presets and needs no files beside it. Re-run when a preset file changes.
+# Writes a C++ source holding the text of every presets/*.preset file (at the top of the
+# repository), so the tool carries its presets and needs no files beside it. Re-run when a
+# preset file changes.
 function(tidewell_embed_presets output)
-    file(GLOB preset_files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/presets/*.tidewellstate")
+    file(GLOB preset_files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/presets/*.preset")
     list(SORT preset_files)
 
     set(arrays "")
@@ -13,16 +14,16 @@ function(tidewell_embed_presets output)
         file(READ "${preset}" hex HEX)
         string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
         string(APPEND arrays "const unsigned char preset${index}[] = { ${bytes} };\n")
-        string(APPEND entries "    { \"${name}\", preset${index}, sizeof (preset${index}) },\n")
+        string(APPEND entries "    { \"${name}\", { reinterpret_cast<const char*> (preset${index}), sizeof (preset${index}) } },\n")
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${preset}")
         math(EXPR index "${index} + 1")
     endforeach()
 
     if(index EQUAL 0)
-        set(entries "    { nullptr, nullptr, 0 },\n")
+        set(entries "    { nullptr, {} },\n")
     endif()
 
-    file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from tidewell-render/presets by EmbedPresets.cmake.
+    file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from presets/*.preset by tidewell-render/EmbedPresets.cmake.
 #include \"PresetData.h\"
 
 namespace tidewell::render

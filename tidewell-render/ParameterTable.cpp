@@ -1,10 +1,8 @@
 #include "ParameterTable.h"
 
 #include "RenderFailure.h"
+#include "SettingText.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <iomanip>
 #include <map>
 #include <sstream>
@@ -15,45 +13,6 @@ namespace
 {
 constexpr int toggleSteps = 2;
 constexpr int nameLength = 100;
-
-std::string lowerCase (std::string text)
-{
-    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-    return text;
-}
-
-float parseToggle (const std::string& key, const std::string& text)
-{
-    static const std::map<std::string, float> words { { "on", 1.0f }, { "off", 0.0f }, { "true", 1.0f }, { "false", 0.0f }, { "yes", 1.0f }, { "no", 0.0f }, { "1", 1.0f }, { "0", 0.0f } };
-
-    if (const auto word = words.find (lowerCase (text)); word != words.end())
-        return word->second;
-
-    throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " is a toggle: give on or off, not " + inQuotes (text));
-}
-
-float parseKnob (const std::string& key, const std::string& text)
-{
-    std::size_t used = 0;
-    float value = 0.0f;
-
-    try
-    {
-        value = std::stof (text, &used);
-    }
-    catch (const std::exception&)
-    {
-        used = 0;
-    }
-
-    if (text.empty() || used != text.size() || ! std::isfinite (value))
-        throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " needs a number from 0 to 1, not " + inQuotes (text));
-
-    if (value < 0.0f || value > 1.0f)
-        throw RenderFailure (ExitCode::badParameter, "parameter " + inQuotes (key) + " takes 0 to 1; " + text + " is outside that range");
-
-    return value;
-}
 } // namespace
 
 std::vector<std::string> parameterIdsInState (const juce::MemoryBlock& stateBlob)
@@ -142,15 +101,9 @@ const ParameterTable::Entry& ParameterTable::find (const std::string& key) const
 
 void ParameterTable::apply (const std::string& setting)
 {
-    const auto equals = setting.find ('=');
-
-    if (equals == std::string::npos || equals == 0)
-        throw RenderFailure (ExitCode::badParameter, "--set takes ID=VALUE, got " + inQuotes (setting));
-
-    const auto key = setting.substr (0, equals);
-    const auto text = setting.substr (equals + 1);
+    const auto [key, text] = splitSetting (setting);
     const auto& entry = find (key);
-    const auto value = entry.isToggle ? parseToggle (key, text) : parseKnob (key, text);
+    const auto value = entry.isToggle ? parseToggleValue (key, text) : parseKnobValue (key, text);
 
     entry.parameter->setValueNotifyingHost (value);
 }

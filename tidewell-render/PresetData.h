@@ -1,15 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace tidewell::render
 {
-/** A preset file compiled into the tool (see EmbedPresets.cmake). */
+/** A preset file's text compiled into the tool (see EmbedPresets.cmake and PresetText.h). */
 struct EmbeddedPreset
 {
     const char* name;
-    const unsigned char* bytes;
-    std::size_t size;
+    std::string_view text;
 };
 
 extern const EmbeddedPreset embeddedPresets[];

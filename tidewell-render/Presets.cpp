@@ -3,18 +3,11 @@
 #include "PresetData.h"
 #include "RenderFailure.h"
 
-#include <map>
-
 namespace tidewell::render
 {
 namespace
 {
-// What each preset in presets/ is for; the measured figures are in the README.
-const std::map<std::string, std::string> purposes {
-    { "music", "songs, stems and mixes with a steady tempo (give --bpm): pulls loud sections down toward the quiet ones" },
-    { "speech", "voice, podcasts, lectures: no tempo needed; pulls loud sentences down by up to about 20 dB" },
-    { "gentle", "any material, no tempo needed: smaller cuts (up to about 12 dB) with a slow release" },
-};
+constexpr std::size_t nameColumn = 10;
 
 const EmbeddedPreset* findPreset (const std::string& name)
 {
@@ -26,14 +19,14 @@ const EmbeddedPreset* findPreset (const std::string& name)
 }
 } // namespace
 
-juce::MemoryBlock presetState (const std::string& name)
+PresetText presetNamed (const std::string& name)
 {
     const auto* preset = findPreset (name);
 
     if (preset == nullptr)
         throw RenderFailure (ExitCode::badState, "unknown preset " + inQuotes (name) + " (see --list-presets)");
 
-    return { preset->bytes, preset->size };
+    return readPresetText (name, preset->text);
 }
 
 std::string presetListing()
@@ -46,9 +39,8 @@ std::string presetListing()
             continue;
 
         const std::string name = embeddedPresets[i].name;
-        const auto purpose = purposes.find (name);
-        text += name + std::string (name.size() < 10 ? 10 - name.size() : 1, ' ')
-            + (purpose != purposes.end() ? purpose->second : std::string()) + "\n";
+        text += name + std::string (name.size() < nameColumn ? nameColumn - name.size() : 1, ' ')
+            + readPresetText (name, embeddedPresets[i].text).purpose + "\n";
     }
 
     return text;

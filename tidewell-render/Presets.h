@@ -1,13 +1,14 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "PresetText.h"
 
 #include <string>
 
 namespace tidewell::render
 {
-/** The preset's state blob; throws RenderFailure (badState) for an unknown name. */
-juce::MemoryBlock presetState (const std::string& name);
+/** The preset compiled into the tool under this name; throws RenderFailure (badState) for an
+    unknown name. */
+PresetText presetNamed (const std::string& name);
 
 /** One line per preset: its name and what it is for. */
 std::string presetListing();

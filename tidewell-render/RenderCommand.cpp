@@ -232,9 +232,9 @@ void runRenderCommand (const Options& options)
     if (! options.stateOutPath.empty())
         stateOut = std::make_unique<AtomicOutputFile> (options.stateOutPath);
 
-    auto startingState = ! options.presetName.empty() ? presetState (options.presetName)
-        : ! options.stateInPath.empty()               ? readStateFile (options.stateInPath)
-                                                      : juce::MemoryBlock();
+    // A preset is read (and a bad one refused) before the plug-in loads.
+    const auto preset = ! options.presetName.empty() ? std::optional<PresetText> (presetNamed (options.presetName)) : std::nullopt;
+    const auto startingState = ! options.stateInPath.empty() ? readStateFile (options.stateInPath) : juce::MemoryBlock();
 
     const auto sampleRate = reader != nullptr ? reader->sampleRate() : listingSampleRate;
     HostedPlugin plugin (bundleFor (options), sampleRate, options.blockSize);
@@ -245,6 +245,10 @@ void runRenderCommand (const Options& options)
 
     if (! startingState.isEmpty())
         plugin.loadState (startingState);
+
+    // A fresh instance holds the defaults; the preset sets what differs from them.
+    if (preset)
+        preset->applyEach (options.presetName, [&] (const std::string& setting) { parameters.apply (setting); });
 
     for (const auto& setting : options.settings)
         parameters.apply (setting);

@@ -315,8 +315,13 @@ void PluginInstance::restoreProjectState (const std::string& document)
     if (state == nullptr)
         throw std::runtime_error ("lilv could not read the saved state");
 
-    lilv_state_restore (state, instance, nullptr, nullptr, 0, features.data());
+    restoreState (*state);
     lilv_state_free (state);
+}
+
+void PluginInstance::restoreState (const LilvState& state)
+{
+    lilv_state_restore (&state, instance, nullptr, nullptr, 0, features.data());
 }
 
 std::array<std::vector<float>, 2> noise (std::size_t samples, std::uint32_t seed)

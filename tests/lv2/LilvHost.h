@@ -85,6 +85,9 @@ public:
     std::string savedProjectState();
     void restoreProjectState (const std::string& document);
 
+    /** Restores a state lilv holds (a project's, or a preset's), as hosts apply one. */
+    void restoreState (const LilvState& state);
+
     LilvInstance* lilv() const noexcept { return instance; }
 
 private:

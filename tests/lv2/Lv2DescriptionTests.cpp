@@ -2,6 +2,7 @@
 // answers the same questions a host's scan asks.
 #include "LilvHost.h"
 #include "ReferenceParameters.h"
+#include "tests/support/ShippedPresets.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -127,9 +128,33 @@ TEST_F (Lv2Description, NamesTheMakerWithRealAddresses)
     EXPECT_EQ (take (lilv_plugin_get_author_homepage (host.plugin())), "https://quillmarsh.com/");
 }
 
-TEST_F (Lv2Description, OffersNoBlankPreset)
+TEST_F (Lv2Description, ListsEachPresetFileByItsLabelAndNoBlankPreset)
 {
-    auto* presets = lilv_plugin_get_related (host.plugin(), host.node (LV2_PRESETS__Preset));
-    EXPECT_EQ (lilv_nodes_size (presets), 0u);
-    lilv_nodes_free (presets);
+    // The framework's blank program preset is gone; the presets of presets/ are there, each
+    // labelled, described and filed under the plug-in.
+    const auto presets = tidewell::test::shippedPresets (TIDEWELL_PRESETS_DIR);
+    auto* related = lilv_plugin_get_related (host.plugin(), host.node (LV2_PRESETS__Preset));
+    std::set<std::string> labels;
+
+    LILV_FOREACH (nodes, i, related)
+    {
+        const auto* preset = lilv_nodes_get (related, i);
+        lilv_world_load_resource (host.world(), preset);
+        labels.insert (stringOf (preset, rdfsLabel));
+        EXPECT_TRUE (lilv_world_ask (host.world(), preset, host.node (LV2_CORE__appliesTo), pluginUri()));
+    }
+
+    lilv_nodes_free (related);
+
+    std::set<std::string> expected;
+
+    for (const auto& preset : presets)
+    {
+        expected.insert (tidewell::test::hostLabel (preset.name));
+        const auto* node = host.node (std::string (TIDEWELL_LV2_URI) + ":preset-" + preset.name);
+        EXPECT_EQ (stringOf (node, LILV_NS_RDFS "comment"), preset.purpose) << preset.name;
+    }
+
+    EXPECT_EQ (labels, expected);
+    EXPECT_EQ (labels.count (""), 0u);
 }

@@ -1,37 +1,21 @@
 #!/usr/bin/env bash
 # Measures every preset: the level spread (standard deviation in dB of 400 ms levels) before
 # and after, on the demo clip (at its 120 BPM) and on generated speech whose sentences jump
-# between loud and quiet, rendered through the built bundle. Prints a Markdown table.
+# between loud and quiet, rendered through the built bundle with tidewell-render's --preset,
+# which reads presets/*.preset. Prints the README's Markdown table, each preset's purpose
+# taken from its file.
 #
-#     bash tidewell-render/presets/measure_presets.sh           # measure presets/*.tidewellstate
-#     bash tidewell-render/presets/measure_presets.sh --write   # first re-make them from the settings below
+#     bash presets/measure_presets.sh
 #
-# Needs a release build (tidewell-render and the bundle), python3-numpy, espeak-ng and sox.
+# Needs a release build (tidewell-render and the bundle; rebuild after editing a preset, so
+# that the tool carries the new text), python3-numpy, espeak-ng and sox.
 set -euo pipefail
-cd "$(dirname "$0")/../.."
+cd "$(dirname "$0")/.."
 
 tool="build/release/tidewell-render/tidewell_render_artefacts/Release/tidewell-render"
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
-presets="tidewell-render/presets"
-
-# Each preset: settings applied to the defaults. After --write, rebuild tidewell-render to
-# embed the new files.
-declare -A settings=(
-  [music]="level=0.8 threshold=0.1 maxGain=1"
-  [speech]="level=0.8 threshold=0.05 maxGain=1 release=0.9 useBPMToggleID=off"
-  [gentle]="level=0.6 threshold=0.1 maxGain=0.5 release=0.9 useBPMToggleID=off"
-)
 
 render() { "$tool" --bundle "$bundle" "$@"; }
-
-if [ "${1:-}" = "--write" ]; then
-  for name in "${!settings[@]}"; do
-    read -r -a sets <<< "${settings[$name]}"
-    args=()
-    for s in "${sets[@]}"; do args+=(--set "$s"); done
-    render "${args[@]}" --state-out "$presets/$name.tidewellstate"
-  done
-fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -61,11 +45,15 @@ spreads() {  # prints "before after" from a render's summary
   awk '/level spread/ { print $3, $4 }'
 }
 
-echo "| Preset | Demo spread before → after (dB) | Speech spread before → after (dB) |"
-echo "|---|---|---|"
-for file in "$presets"/*.tidewellstate; do
-  name=$(basename "$file" .tidewellstate)
-  read -r demo_before demo_after < <(render --state-in "$file" --bpm 120 "$work/demo.wav" "$work/demo-out.wav" | spreads)
-  read -r speech_before speech_after < <(render --state-in "$file" "$work/speech.wav" "$work/speech-out.wav" | spreads)
-  echo "| \`$name\` | $demo_before → $demo_after | $speech_before → $speech_after |"
+purpose() {  # what a preset is for, as the tool lists it
+  "$tool" --list-presets | awk -v name="$1" '$1 == name { sub(/^[^ ]+ +/, ""); print }'
+}
+
+echo "| Preset | For | Demo spread before → after (dB) | Speech spread before → after (dB) |"
+echo "|---|---|---|---|"
+for file in presets/*.preset; do
+  name=$(basename "$file" .preset)
+  read -r demo_before demo_after < <(render --preset "$name" --bpm 120 "$work/demo.wav" "$work/demo-out.wav" | spreads)
+  read -r speech_before speech_after < <(render --preset "$name" "$work/speech.wav" "$work/speech-out.wav" | spreads)
+  echo "| \`$name\` | $(purpose "$name") | $demo_before → $demo_after | $speech_before → $speech_after |"
 done
