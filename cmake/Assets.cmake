@@ -27,7 +27,13 @@ set_target_properties(TidewellAssets PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Public, so that the tests linking the shared code can include "BinaryData.h" too.
 target_link_libraries(Tidewell PUBLIC TidewellAssets)
 
-# Re-makes the committed files with the product's name and the maker's address handed over:
+# The generator places the artwork under the editor's controls; it reads their layout from
+# the JSON the layout table is written to (tools/editor_layout).
+set(TIDEWELL_EDITOR_LAYOUT_JSON "${CMAKE_BINARY_DIR}/editor-layout.json")
+list(APPEND TIDEWELL_ASSETGEN_ENVIRONMENT "TIDEWELL_EDITOR_LAYOUT=${TIDEWELL_EDITOR_LAYOUT_JSON}")
+
+# Re-makes the committed files with the product's name, the maker's address and the editor's
+# layout handed over:
 #     cmake --build --preset release --target tidewell_assets
 # For other uses of the generator, assetgen.env in the build folder holds the same settings:
 #     env $(cat build/release/assetgen.env) /usr/bin/python3 tools/assetgen/make_assets.py led.png --out /tmp/assets

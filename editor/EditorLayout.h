@@ -9,9 +9,9 @@
 #include <string_view>
 
 /** The editor's fixed layout, in editor pixels of the 768 x 768 window, and the controls'
-    parameters and tooltips. The asset generator reads this file (tools/assetgen/editor_layout.py)
-    and prints every caption, knob body and toggle well under these positions, so keep the
-    tables' shape: one row a control, sizes and bounds as plain numbers. */
+    parameters and tooltips. The build writes it as JSON for the asset generator
+    (tools/editor_layout), which prints every caption, knob body and toggle well under these
+    positions: after moving a control, re-make the assets. */
 namespace tidewell::layout
 {
 struct Bounds

@@ -20,7 +20,7 @@ bool userAllowsUpdateReports()
 
 void runUpdateCheck (TidewellAudioProcessor& processor)
 {
-    juce::Thread::setCurrentThreadName (updateCheckThreadName);
+    juce::Thread::setCurrentThreadName (updateCheckThreadName());
 
     const auto processorAlive = processor.processorAlive;
 

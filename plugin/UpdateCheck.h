@@ -14,7 +14,7 @@ inline juce::String versionFileAddress() { return juce::String ("https://") + ma
 
 /** The worker's thread name, short enough for every platform's limit (15 characters on
     Linux), so debuggers, crash reports and tests can tell the thread apart. */
-inline constexpr const char* updateCheckThreadName = "Tidewell update";
+inline juce::String updateCheckThreadName() { return juce::String (productName) + " update"; }
 
 /** The update-check worker, run once per processor on its own thread: downloads the version
     file, and raises the processor's updateAvailableFlag when the file names a newer release

@@ -272,11 +272,12 @@ std::string helpText()
        tidewell-render --measure [--json] FILE...
        tidewell-render [options] --list | --list-presets | --state-out FILE
 
-Levels an audio file through the Tidewell VST3 plug-in, loaded as a DAW loads it.
-Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus and MP3 at any sample rate; writes WAV or
-FLAC, chosen by OUTPUT's extension. The output is aligned with the input sample for
-sample (the plug-in's look-ahead latency is compensated). A mono file is leveled on
-both channels and written back as mono.
+Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), loaded
+as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus and MP3 at any sample rate;
+writes WAV or FLAC, chosen by OUTPUT's extension. The output is aligned with the input
+sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
+leveled on both channels and written back as mono; its loudness is measured as the one
+channel it is.
 
 Settings (applied in this order: preset or state file, then every --set):
   --preset NAME          start from a named preset (see --list-presets)

@@ -101,13 +101,13 @@ TEST_F (UpdateCheck, DestroyingTheProcessorCancelsAHangingRequest)
         processor->startUpdateCheck();
         ASSERT_TRUE (server.waitForRequests (1, workerFinishTimeoutMs));
         juce::Thread::sleep (hangBeforeDestructionMs);
-        ASSERT_EQ (countThreadsNamed (tidewell::updateCheckThreadName), 1);
+        ASSERT_EQ (countThreadsNamed (tidewell::updateCheckThreadName()), 1);
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         processor.reset();
 
         EXPECT_LT (millisecondsSince (start), maxCancelledDestructionMs);
-        EXPECT_EQ (countThreadsNamed (tidewell::updateCheckThreadName), 0);
+        EXPECT_EQ (countThreadsNamed (tidewell::updateCheckThreadName()), 0);
         EXPECT_EQ (countProcessThreads(), threadsBefore);
     }
 }
@@ -118,7 +118,7 @@ TEST_F (UpdateCheck, AProcessorWhoseCheckNeverStartedStartsNoThread)
     auto processor = std::make_unique<TidewellAudioProcessor> (server.getVersionFileUrl());
 
     EXPECT_FALSE (server.waitForRequests (1, 200));
-    EXPECT_EQ (countThreadsNamed (tidewell::updateCheckThreadName), 0);
+    EXPECT_EQ (countThreadsNamed (tidewell::updateCheckThreadName()), 0);
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     processor.reset();

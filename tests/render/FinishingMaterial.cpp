@@ -12,12 +12,11 @@ namespace tidewell::test
 {
 namespace
 {
-constexpr int rate = 48000;
 constexpr double pi = 3.14159265358979323846;
 
 using Generator = std::function<void (long long frame, double seconds, float& left, float& right)>;
 
-Sound generate (double seconds, const Generator& generator)
+Sound generate (double seconds, int rate, const Generator& generator)
 {
     const auto frames = static_cast<long long> (seconds * rate);
     Sound sound { 2, rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT, std::vector<float> (static_cast<std::size_t> (frames * 2)) };
@@ -31,7 +30,7 @@ Sound generate (double seconds, const Generator& generator)
 double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
 } // namespace
 
-std::vector<Material> finishingMaterials (double seconds)
+std::vector<Material> finishingMaterials (double seconds, int rate)
 {
     std::mt19937 random (11);
     std::normal_distribution<double> gaussian (0.0, 1.0);
@@ -40,7 +39,7 @@ std::vector<Material> finishingMaterials (double seconds)
 
     // Speech-like: syllables of band-limited noise, sentences that jump between levels, pauses.
     double lowPassed[2] {};
-    const auto speech = generate (seconds, [&] (long long n, double t, float& left, float& right) {
+    const auto speech = generate (seconds, rate, [&] (long long n, double t, float& left, float& right) {
         const auto sentence = static_cast<int> (t / 2.5);
         const double sentenceDb[] = { -18.0, -6.0, -24.0, -10.0, -30.0, -4.0, -20.0 };
         const auto inPause = std::fmod (t, 2.5) > 2.1;
@@ -51,7 +50,7 @@ std::vector<Material> finishingMaterials (double seconds)
     });
 
     // Music: chords with quiet and loud sections, and drum hits.
-    const auto music = generate (seconds, [&] (long long n, double t, float& left, float& right) {
+    const auto music = generate (seconds, rate, [&] (long long n, double t, float& left, float& right) {
         const auto loud = static_cast<int> (t / 4.0) % 2 == 1;
         const auto level = fromDecibels (loud ? -10.0 : -28.0);
         double chord = 0.0;
@@ -66,7 +65,7 @@ std::vector<Material> finishingMaterials (double seconds)
     });
 
     // Steady noise, lightly low-passed.
-    const auto steady = generate (seconds, [&] (long long n, double, float& left, float& right) {
+    const auto steady = generate (seconds, rate, [&] (long long n, double, float& left, float& right) {
         lowPassed[0] += 0.5 * (noise[static_cast<std::size_t> (2 * n)] - lowPassed[0]);
         lowPassed[1] += 0.5 * (noise[static_cast<std::size_t> (2 * n + 1)] - lowPassed[1]);
         left = static_cast<float> (0.05 * lowPassed[0]);
@@ -76,7 +75,7 @@ std::vector<Material> finishingMaterials (double seconds)
     // Peaks between samples over a quiet chord: every 3 s a short burst of a quarter-rate
     // sine at 45 degrees (its samples at 0.7 of its peak), of a full-scale square wave, or
     // a click, in turn.
-    const auto intersample = generate (seconds, [&] (long long n, double t, float& left, float& right) {
+    const auto intersample = generate (seconds, rate, [&] (long long n, double t, float& left, float& right) {
         const auto burst = static_cast<int> (t / 3.0) % 3;
         const auto inBurst = std::fmod (t, 3.0) < 0.01;
         double value = 0.0;

@@ -8,7 +8,8 @@
 
 namespace tidewell::test
 {
-/** Generated material of very different dynamics, 48 kHz stereo float, for the finishing tests. */
+/** Generated material of very different dynamics, stereo float at `rate` (48 kHz unless
+    given), for the finishing tests. */
 struct Material
 {
     std::string name;
@@ -16,7 +17,7 @@ struct Material
     std::vector<std::string> settings; // the preset a user would level it with
 };
 
-std::vector<Material> finishingMaterials (double seconds);
+std::vector<Material> finishingMaterials (double seconds, int rate = 48000);
 
 /** Integrated loudness (BS.1770 K-weighting, 400 ms blocks every 100 ms, absolute gate at
     -70 LUFS, relative gate 10 LU down) worked out directly from the standard's 48 kHz

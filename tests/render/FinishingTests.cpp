@@ -38,6 +38,16 @@ class Finishing : public ToolFolderTest
 {
 };
 
+std::vector<float> onlyLeftChannel (const std::vector<float>& stereo)
+{
+    std::vector<float> mono (stereo.size() / 2);
+
+    for (std::size_t i = 0; i < mono.size(); ++i)
+        mono[i] = stereo[2 * i];
+
+    return mono;
+}
+
 TEST_F (Finishing, EveryNamedTargetIsMetOnMaterialOfVeryDifferentDynamics)
 {
     const auto materials = finishingMaterials (materialSeconds);
@@ -77,6 +87,46 @@ TEST_F (Finishing, EveryNamedTargetIsMetOnMaterialOfVeryDifferentDynamics)
 
             // Nothing but the input, the leveled reference and the output in the folder.
             EXPECT_EQ (leftovers ({ "in0.wav", "in1.wav", "in2.wav", "in3.wav", "leveled.wav", "finished.wav" }).joinIntoString (" "), "") << label;
+        }
+    }
+}
+
+TEST_F (Finishing, EveryRateAndMonoAreFinishedToTheTarget)
+{
+    // Above 96 kHz the meters oversample less than the limiter's detector; a mono file is
+    // measured as the one channel it is (no dual-mono weighting).
+    const struct
+    {
+        int rate, channels;
+    } cases[] = { { 44100, 1 }, { 88200, 2 }, { 96000, 2 }, { 96000, 1 }, { 192000, 2 } };
+
+    for (const auto& c : cases)
+    {
+        const auto materials = finishingMaterials (12.0, c.rate);
+
+        for (const auto* material : { &materials[0], &materials[3] })
+        {
+            auto sound = material->sound;
+
+            if (c.channels == 1)
+                sound = Sound { 1, c.rate, sound.format, onlyLeftChannel (sound.samples) };
+
+            const auto label = material->name + " at " + std::to_string (c.rate) + " Hz, " + std::to_string (c.channels) + " channel(s)";
+            writeSound (path ("in.wav"), sound);
+            auto arguments = material->settings;
+            arguments.insert (arguments.end(), { "--loudness", "podcast", "-q", path ("in.wav"), path ("out.wav") });
+            const auto run = render (arguments);
+            ASSERT_EQ (run.exitCode, 0) << label << ": " << run.standardError;
+
+            const auto written = readSound (path ("out.wav"));
+            EXPECT_EQ (written.sampleRate, c.rate) << label;
+            EXPECT_EQ (written.channels, c.channels) << label;
+            EXPECT_EQ (written.frames(), sound.frames()) << label;
+
+            const auto finished = measureWithEbur128 (written);
+            ASSERT_TRUE (finished.integratedLufs.has_value()) << label;
+            EXPECT_NEAR (*finished.integratedLufs, -16.0, 0.2) << label;
+            EXPECT_LE (finished.truePeakDb, -1.0) << label;
         }
     }
 }

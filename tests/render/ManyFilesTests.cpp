@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <thread>
 
 namespace tidewell::test
@@ -119,6 +120,47 @@ TEST_F (ManyFiles, EveryGoodFileIsFinishedIntoTheFolderWhateverTheBadOnesDo)
         EXPECT_EQ (line.contains (",failed,"), bad) << line;
         EXPECT_EQ (line.contains (",ok,"), ! bad && ! line.startsWith ("file,")) << line;
     }
+}
+
+TEST_F (ManyFiles, ShowEveryRunningFileAndTheWholeBatchOnATerminalAndOneLineAFileElsewhere)
+{
+    // Long enough, in short blocks, for both stages of each file to be seen on the way.
+    const auto sound = steppedNoise (2, 48000, 40LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::vector<std::string> names { "first.wav", "second.wav", "third.wav" };
+    std::vector<std::string> arguments { TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "64", "--loudness", "podcast", "--jobs", "2", "--out-dir", path ("out") };
+
+    for (const auto& name : names)
+    {
+        writeSound (path (name), sound);
+        arguments.push_back (path (name));
+    }
+
+    const auto shown = runInTerminal (arguments);
+    ASSERT_EQ (shown.exitCode, 0) << shown.standardError;
+    const auto& screen = shown.standardError; // the terminal: both streams
+
+    for (const auto& name : names)
+        for (const auto* stage : { "leveling", "finishing" })
+            EXPECT_NE (screen.find (std::string (stage) + std::string (10 - std::strlen (stage), ' ') + name), std::string::npos) << stage << " " << name << ":\n"
+                                                                                                                                  << screen;
+
+    // The overall line counts the files as they end, and is redrawn in place.
+    for (const auto* overall : { "0 of 3 files done", "1 of 3 files done", "2 of 3 files done", "3 of 3 files done, 100% overall" })
+        EXPECT_NE (screen.find (overall), std::string::npos) << overall << ":\n"
+                                                             << screen;
+
+    EXPECT_NE (screen.find ("\x1b[1A\x1b[2K"), std::string::npos);
+    EXPECT_EQ (screen.find ("[1/3]"), std::string::npos);
+
+    // Without a terminal: one line a finished file, and nothing redrawn.
+    const auto piped = runProcess (arguments);
+    ASSERT_EQ (piped.exitCode, 0) << piped.standardError;
+    EXPECT_EQ (std::count (piped.standardError.begin(), piped.standardError.end(), '\n'), 3) << piped.standardError;
+
+    for (const auto* done : { "[1/3] ok ", "[2/3] ok ", "[3/3] ok " })
+        EXPECT_NE (piped.standardError.find (done), std::string::npos) << piped.standardError;
+
+    EXPECT_EQ (piped.standardError.find ('\x1b'), std::string::npos) << piped.standardError;
 }
 
 TEST_F (ManyFiles, TheReportTakesItsFormFromItsExtension)

@@ -1,73 +1,58 @@
-"""Where the editor places its controls, in editor pixels of the 768 x 768 window, read
-from the editor's own layout table (editor/EditorLayout.h).
+"""Where the editor places its controls, in editor pixels of the 768 x 768 window, as the
+editor's own layout table (editor/EditorLayout.h) says. The build writes that table as JSON
+and hands its path over in the environment (TIDEWELL_EDITOR_LAYOUT, see cmake/Assets.cmake).
 
 The backplate prints every caption, knob body and toggle well under these bounds, so
-reading them from the editor keeps the artwork and the controls in one place.
+taking them from the editor keeps the artwork and the controls in one place.
 """
 
+import json
 import os
-import re
+import sys
 from collections import namedtuple
 
-LAYOUT_HEADER = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                             "editor", "EditorLayout.h")
 
-with open(LAYOUT_HEADER, encoding="utf-8") as _header:
-    _LAYOUT = _header.read()
-
-
-def _constant(name):
-    return int(re.search(r"inline constexpr int " + name + r" = (\d+);", _LAYOUT).group(1))
+def _layout_file():
+    path = os.environ.get("TIDEWELL_EDITOR_LAYOUT")
+    if not path or not os.path.isfile(path):
+        sys.exit("assetgen: TIDEWELL_EDITOR_LAYOUT does not name the editor's layout; run the generator "
+                 "through the build (cmake --build --preset release --target tidewell_assets)")
+    return path
 
 
-def _bounds(name):
-    values = re.search(r"inline constexpr Bounds " + name + r" \{ (\d+), (\d+), (\d+), (\d+) \};", _LAYOUT)
-    return tuple(int(v) for v in values.groups())
+with open(_layout_file(), encoding="utf-8") as _file:
+    _LAYOUT = json.load(_file)
 
-
-EDITOR_SIZE = _constant("editorSize")
+EDITOR_SIZE = _LAYOUT["editorSize"]
 BACKPLATE_WIDTH = 2048
 BACKPLATE_HEIGHT = 2047
 SCALE_X = BACKPLATE_WIDTH / EDITOR_SIZE
 SCALE_Y = BACKPLATE_HEIGHT / EDITOR_SIZE
 
-LARGE_KNOB_SIZE = _constant("largeKnobSize")
-MICRO_KNOB_SIZE = _constant("microKnobSize")
-SMALL_TOGGLE_SIZE = _constant("smallToggleSize")
-LARGE_TOGGLE_SIZE = _constant("largeToggleSize")
+LARGE_KNOB_SIZE = _LAYOUT["largeKnobSize"]
+MICRO_KNOB_SIZE = _LAYOUT["microKnobSize"]
+SMALL_TOGGLE_SIZE = _LAYOUT["smallToggleSize"]
+LARGE_TOGGLE_SIZE = _LAYOUT["largeToggleSize"]
 
 Control = namedtuple("Control", "caption kind x y size")
 
 LARGE, MICRO, TOGGLE = "large", "micro", "toggle"
 HEADPHONES = "headphones pictogram"
 
-_ROW = re.compile(r'\{\s*"((?:[^"\\]|\\.)*)",\s*ParamIDs::\w+,\s*(KnobSize|ToggleSize)::(\w+),\s*(\d+),\s*(\d+),')
-_KINDS_AND_SIZES = {("KnobSize", "large"): (LARGE, LARGE_KNOB_SIZE), ("KnobSize", "micro"): (MICRO, MICRO_KNOB_SIZE),
-                    ("ToggleSize", "large"): (TOGGLE, LARGE_TOGGLE_SIZE),
-                    ("ToggleSize", "small"): (TOGGLE, SMALL_TOGGLE_SIZE)}
+
+def _controls(rows):
+    return [Control(row["caption"], row["kind"], row["x"], row["y"], row["size"]) for row in rows]
 
 
-def _controls(table):
-    for caption, kind, size, x, y in _ROW.findall(table):
-        control_kind, side = _KINDS_AND_SIZES[(kind, size)]
-        yield Control(caption.encode().decode("unicode_escape"), control_kind, int(x), int(y), side)
-
-
-KNOBS = list(_controls(_LAYOUT[_LAYOUT.index("knobs {"):_LAYOUT.index("toggles {")]))
-TOGGLES = list(_controls(_LAYOUT[_LAYOUT.index("toggles {"):]))
-
-# A row this reader cannot follow would silently go missing from the artwork.
-for _rows, _table in ((KNOBS, "KnobRow"), (TOGGLES, "ToggleRow")):
-    _declared = int(re.search(r"std::array<" + _table + r", (\d+)>", _LAYOUT).group(1))
-    if len(_rows) != _declared:
-        raise ValueError(f"{LAYOUT_HEADER}: read {len(_rows)} of its {_declared} {_table}s")
+KNOBS = _controls(_LAYOUT["knobs"])
+TOGGLES = _controls(_LAYOUT["toggles"])
 
 # Indicator lamps: the lit image is shown over a dark dot printed at each centre.
-_LAMPS = [_bounds(name) for name in ("attackLed", "releaseLed", "transientLed")]
+_LAMPS = [tuple(lamp) for lamp in _LAYOUT["lamps"]]
 LEDS = [(x, y) for x, y, _, _ in _LAMPS]
 LED_SIZE = _LAMPS[0][2]
 
-TRACE_SCREEN = _bounds("traceScreen")  # x, y, width, height
+TRACE_SCREEN = tuple(_LAYOUT["traceScreen"])  # x, y, width, height
 REFERENCE_LINE_Y = 392
 
 # Rows of the bottom strip share one caption baseline; the group titles sit above.
@@ -78,8 +63,8 @@ GROUPS = [
     ("Swell", ("Start Pt.", "Amount")),
 ]
 
-SETTINGS_BUTTON = _bounds("settingsButton")
-VERSION_LABEL = _bounds("versionLabel")
+SETTINGS_BUTTON = tuple(_LAYOUT["settingsButton"])
+VERSION_LABEL = tuple(_LAYOUT["versionLabel"])
 
 
 def centre(control):
