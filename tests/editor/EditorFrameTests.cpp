@@ -2,6 +2,9 @@
 
 #include "plugin/ParameterIDs.h"
 
+#include <algorithm>
+#include <vector>
+
 using namespace tidewell::test;
 namespace ParamIDs = tidewell::ParamIDs;
 
@@ -60,6 +63,34 @@ const ExpectedBounds expectedLayout[] = {
     { "settingsPanel", { 504, 492, 260, 250 } },
 };
 
+constexpr int lampCount = 3; // attack, release, transient
+constexpr int otherChildCount = 4; // the version label, the gear, its panel and the tooltip window
+
+/** Whether the layout above places this child: a control added later is not in it. */
+bool isInExpectedLayout (const juce::String& componentID)
+{
+    return std::any_of (std::begin (expectedLayout), std::end (expectedLayout), [&] (const auto& e) { return componentID == e.componentID; });
+}
+
+/** The IDs of children [first, first + count) that the layout above places, in stacking order;
+    every child in the range must be of the given type. */
+template <typename ControlType>
+std::vector<juce::String> stackedControls (const juce::Component& editor, int first, int count)
+{
+    std::vector<juce::String> ids;
+
+    for (int i = first; i < first + count; ++i)
+    {
+        auto* c = editor.getChildComponent (i);
+        EXPECT_NE (dynamic_cast<ControlType*> (c), nullptr) << "child " << i << ": " << (c != nullptr ? c->getComponentID() : "none");
+
+        if (c != nullptr && isInExpectedLayout (c->getComponentID()))
+            ids.push_back (c->getComponentID());
+    }
+
+    return ids;
+}
+
 class EditorFrame : public testing::Test
 {
 protected:
@@ -83,9 +114,12 @@ TEST_F (EditorFrame, EveryChildIsAtItsBoundsAfterConstruction)
         EXPECT_EQ (component->getBounds(), expected.bounds) << expected.componentID;
     }
 
-    // 22 knobs, 15 toggles, 3 lamps, the label, the gear, its panel and the tooltip window;
-    // the banner comes later.
-    EXPECT_EQ (editor.getNumChildComponents(), static_cast<int> (std::size (expectedLayout)) + 1);
+    // A control for each parameter the reference table gives one, the lamps and the other
+    // children; the banner comes later.
+    for (const auto& parameter : referenceParameters)
+        EXPECT_EQ (child (editor, parameter.id) != nullptr, parameter.control == EditorControl::shown) << parameter.id;
+
+    EXPECT_EQ (editor.getNumChildComponents(), editorControlCount + lampCount + otherChildCount);
 }
 
 TEST_F (EditorFrame, ChildrenAreStackedGearPanelKnobsLampsTogglesLabel)
@@ -93,16 +127,25 @@ TEST_F (EditorFrame, ChildrenAreStackedGearPanelKnobsLampsTogglesLabel)
     TidewellAudioProcessorEditor editor (*processor);
     const auto& children = editor.getChildren();
 
+    constexpr int firstKnob = 2, firstLamp = firstKnob + editorKnobCount, firstToggle = firstLamp + lampCount;
+    constexpr int label = firstToggle + editorToggleCount;
+    ASSERT_GT (editor.getNumChildComponents(), label);
+
     EXPECT_EQ (children[0]->getComponentID(), "settingsButton");
     EXPECT_EQ (children[1]->getComponentID(), "settingsPanel");
     EXPECT_FALSE (children[1]->isVisible());
-    EXPECT_EQ (children[2]->getComponentID(), ParamIDs::input);
-    EXPECT_EQ (children[23]->getComponentID(), ParamIDs::threshRes);
-    EXPECT_EQ (children[24]->getComponentID(), "attackLed");
-    EXPECT_EQ (children[26]->getComponentID(), "transientLed");
-    EXPECT_EQ (children[27]->getComponentID(), ParamIDs::nullToggle);
-    EXPECT_EQ (children[41]->getComponentID(), ParamIDs::useBpmToggle);
-    EXPECT_EQ (children[42]->getComponentID(), "versionLabel");
+    EXPECT_EQ (children[firstKnob]->getComponentID(), ParamIDs::input);
+    const auto knobs = stackedControls<juce::Slider> (editor, firstKnob, editorKnobCount);
+    ASSERT_FALSE (knobs.empty());
+    EXPECT_EQ (knobs.back(), ParamIDs::threshRes);
+    EXPECT_EQ (children[firstLamp]->getComponentID(), "attackLed");
+    EXPECT_EQ (children[firstLamp + 1]->getComponentID(), "releaseLed");
+    EXPECT_EQ (children[firstLamp + 2]->getComponentID(), "transientLed");
+    EXPECT_EQ (children[firstToggle]->getComponentID(), ParamIDs::nullToggle);
+    const auto toggles = stackedControls<juce::ToggleButton> (editor, firstToggle, editorToggleCount);
+    ASSERT_FALSE (toggles.empty());
+    EXPECT_EQ (toggles.back(), ParamIDs::useBpmToggle);
+    EXPECT_EQ (children[label]->getComponentID(), "versionLabel");
     EXPECT_EQ (child<juce::Label> (editor, "versionLabel")->getText(), "1.1.4");
 }
 

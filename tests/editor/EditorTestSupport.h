@@ -2,6 +2,7 @@
 
 #include "editor/TidewellAudioProcessorEditor.h"
 #include "preferences/PluginSettings.h"
+#include "tests/support/ReferenceParameters.h"
 
 #include <gtest/gtest.h>
 

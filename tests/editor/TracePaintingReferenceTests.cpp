@@ -423,7 +423,7 @@ TEST (ControlPainting, KeptPicturesOfKnobsAndTogglesMatchPaintingThemAfreshAtSca
 
     for (const auto scale : { 1.0f, 2.0f })
     {
-        ASSERT_EQ (setKept (true), 37);
+        ASSERT_EQ (setKept (true), editorControlCount);
         paintEditor (editor, scale); // the first paint makes the kept pictures
         const auto fromKept = paintEditor (editor, scale);
 

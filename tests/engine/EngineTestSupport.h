@@ -1,10 +1,10 @@
 #pragma once
 
 #include "engine/ParameterSnapshot.h"
+#include "tests/support/Decibels.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
-#include <cmath>
 #include <vector>
 
 namespace tidewell::test
@@ -46,6 +46,4 @@ inline ParameterSnapshot neutralSnapshot()
     p.refresh (e);
     return p;
 }
-
-inline float decibels (float linear) { return 20.0f * std::log10 (std::max (linear, 1.0e-9f)); }
 } // namespace tidewell::test

@@ -1,7 +1,7 @@
 // The LV2 wrapper's run, with everything a host sends on the audio thread (audio, patch:Set
 // messages, the enabled and free-wheeling ports), allocates nothing once running.
 #include "LilvHost.h"
-#include "tests/engine/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 

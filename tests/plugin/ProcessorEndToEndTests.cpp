@@ -1,5 +1,4 @@
-#include "tests/engine/EngineTestSupport.h"
-
+#include "tests/support/Decibels.h"
 #include "tests/support/ProcessorTestSupport.h"
 
 #include "plugin/ParameterIDs.h"

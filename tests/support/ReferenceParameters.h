@@ -4,19 +4,27 @@
 
 namespace tidewell::test
 {
+/** Whether the editor shows a control for a parameter. */
+enum class EditorControl
+{
+    shown,
+    none // a host parameter only: hosts and saved projects set it
+};
+
 /** The plug-in's parameter table as hosts see it, in creation (host index) order: the
-    reference that the processor, the VST3 and the LV2 description are checked against.
-    Knobs run from 0 to 1; toggles are off (0) or on (1). */
+    reference that the processor, the VST3 and the LV2 description and the editor's controls
+    are checked against. Knobs run from 0 to 1; toggles are off (0) or on (1). */
 struct ReferenceParameter
 {
     const char* id;
     const char* name;
     bool isToggle;
     float defaultValue;
+    EditorControl control = EditorControl::shown;
 };
 
 inline constexpr auto referenceParameters = std::to_array<ReferenceParameter> ({
-    { "lag", "lag", false, 0.45f },
+    { "lag", "lag", false, 0.45f, EditorControl::none },
     { "scale", "Scale", false, 1.0f },
     { "level", "Target", false, 0.4f },
     { "mix", "Mix", false, 1.0f },
@@ -55,4 +63,19 @@ inline constexpr auto referenceParameters = std::to_array<ReferenceParameter> ({
     { "swellStartPoint", "Swell Start Point", false, 0.5f },
     { "swellStrength", "Swell Strength", false, 0.2f },
 });
+
+/** How many knobs (or toggles) the editor shows: one for each parameter of that kind with a control. */
+constexpr int editorControlsOfKind (bool toggles)
+{
+    int count = 0;
+
+    for (const auto& parameter : referenceParameters)
+        count += parameter.control == EditorControl::shown && parameter.isToggle == toggles ? 1 : 0;
+
+    return count;
+}
+
+inline constexpr int editorKnobCount = editorControlsOfKind (false);
+inline constexpr int editorToggleCount = editorControlsOfKind (true);
+inline constexpr int editorControlCount = editorKnobCount + editorToggleCount;
 } // namespace tidewell::test

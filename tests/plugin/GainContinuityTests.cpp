@@ -1,8 +1,7 @@
-#include "EngineTestSupport.h"
+#include "tests/support/ClickMetric.h"
+#include "tests/support/Decibels.h"
 #include "tests/support/ProcessorTestSupport.h"
 #include "tests/support/ReferenceLatency.h"
-
-#include "tests/support/ClickMetric.h"
 
 #include "plugin/ParameterIDs.h"
 

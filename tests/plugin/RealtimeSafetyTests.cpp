@@ -1,6 +1,5 @@
-#include "AllocationCounter.h"
-
 #include "plugin/TidewellAudioProcessor.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/support/ReferenceParameters.h"
 #include "tests/support/SteadyTransport.h"
 
