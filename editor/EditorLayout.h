@@ -74,7 +74,7 @@ struct ToggleRow
 };
 
 // clang-format off
-inline constexpr std::array<KnobRow, 22> knobs { {
+inline constexpr auto knobs = std::to_array<KnobRow> ({
     { "Input",       ParamIDs::input,           KnobSize::micro, 23, 125, "Input trim before processing." },
     { "Stereo-Link", ParamIDs::stereoLink,      KnobSize::micro, 79, 125, "Stereo Link: 0 = dual mono, 1 = detect/apply from linked signal." },
     { "Max Reduce",  ParamIDs::minGain,         KnobSize::large, 135, 104, "Max Reduce: limit how much level can be reduced." },
@@ -98,9 +98,9 @@ inline constexpr std::array<KnobRow, 22> knobs { {
     { "Resolution",  ParamIDs::threshRes,       KnobSize::micro, 264, 726, "Threshold Resolution: Sets how often the threshold window is closed." },
     { "Start Pt.",   ParamIDs::swellStartPoint, KnobSize::micro, 490, 726, "Swell Start Point: dictates at what point withing a quarter beat does the swell begin." },
     { "Amount",      ParamIDs::swellStrength,   KnobSize::micro, 542, 726, "Swell Strength: determines how much the swell returns to no gain applied at the end." },
-} };
+});
 
-inline constexpr std::array<ToggleRow, 15> toggles { {
+inline constexpr auto toggles = std::to_array<ToggleRow> ({
     { "Bypass",               ParamIDs::bypassToggle,            ToggleSize::large, 696, 16,  noRadioGroup,   "Bypass processing." },
     { "Null Test",            ParamIDs::nullToggle,              ToggleSize::large, 696, 645, noRadioGroup,   "Null Test: flip phase to audition only the change (difference signal)." },
     { "Fraction",             ParamIDs::fractionRadio,           ToggleSize::small, 20, 221,  modeRadioGroup, "Fraction mode: scale toward the target by a fraction of the difference." },
@@ -116,7 +116,7 @@ inline constexpr std::array<ToggleRow, 15> toggles { {
     { "Target",               ParamIDs::showTargetToggle,        ToggleSize::small, 714, 429, noRadioGroup,   "Show detector/reference RMS trace." },
     { "Threshold",            ParamIDs::showThresholdToggle,     ToggleSize::small, 714, 480, noRadioGroup,   "Show target & threshold guides." },
     { "Transient",            ParamIDs::transientToggle,         ToggleSize::small, 714, 531, noRadioGroup,   "Show transient trace." },
-} };
+});
 // clang-format on
 
 // The lamps sit over dark dots printed on the backplate; lit means visible.
