@@ -71,7 +71,11 @@ TEST_F (HostedPluginSession, EditorReopensWhileAutomationArrivesOnTheAudioThread
             parameter->setValue (random.nextFloat());
     };
 
-    HostAudioThread audio (*plugin, HostAudioThread::Settings (sampleRateHz, blockSize).withRandomBlockLengths().asFastAsPossible().automating (automateEverything));
+    // Every parameter moves on every block, at a sound card's pace. Faster than that, each
+    // block would queue a message per control again before the message thread has emptied
+    // its queue, and the framework's message loop runs until its queue is empty: the
+    // editor's close would wait on a loop that never ends.
+    HostAudioThread audio (*plugin, HostAudioThread::Settings (sampleRateHz, blockSize).withRandomBlockLengths().automating (automateEverything));
     ASSERT_TRUE (audio.waitForBlocks (16));
 
     for (int cycle = 0; cycle < rapidCycles; ++cycle)
