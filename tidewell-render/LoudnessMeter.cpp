@@ -5,6 +5,7 @@
 #include <ebur128.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tidewell::render
@@ -32,7 +33,7 @@ LoudnessMeter::LoudnessMeter (int channels, double sampleRate, Peaks peaks, Bloc
       channelCount (channels),
       peakSource (peaks)
 {
-    if (state == nullptr)
+    if (state == nullptr || channels > maxChannels)
         throw RenderFailure (ExitCode::internalError, "cannot start the loudness meter");
 
     detector.prepare (channels);
@@ -56,21 +57,23 @@ void LoudnessMeter::add (const float* interleaved, int frames)
     // Grows to the largest block once, then stays.
     planar.resize (std::max (planar.size(), static_cast<std::size_t> (frames * channelCount)));
     framePeaks.resize (std::max (framePeaks.size(), static_cast<std::size_t> (frames)));
-    std::vector<const float*> channels;
+    std::array<const float*, maxChannels> channels {};
+    auto blockPeak = samplePeak;
 
     for (int ch = 0; ch < channelCount; ++ch)
     {
         auto* destination = planar.data() + static_cast<std::ptrdiff_t> (ch) * frames;
 
         for (int i = 0; i < frames; ++i)
-        {
             destination[i] = interleaved[i * channelCount + ch];
-            samplePeak = std::max (samplePeak, std::abs (destination[i]));
-        }
 
-        channels.push_back (destination);
+        for (int i = 0; i < frames; ++i)
+            blockPeak = std::max (blockPeak, std::abs (destination[i]));
+
+        channels[static_cast<std::size_t> (ch)] = destination;
     }
 
+    samplePeak = blockPeak;
     detector.process (channels.data(), frames, framePeaks.data());
     truePeak = std::max (truePeak, *std::max_element (framePeaks.begin(), framePeaks.begin() + frames));
 }

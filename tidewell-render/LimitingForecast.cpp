@@ -1,0 +1,187 @@
+#include "LimitingForecast.h"
+
+#include "TruePeakLimiter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr double stepsPerSecond = 3000.0; // well inside the limiter's 20 ms release
+constexpr double largestGainDb = 60.0;
+constexpr int searchSteps = 60;
+constexpr double segmentSeconds = 0.1;
+constexpr double relativeGateLu = -10.0, loudnessOffset = -0.691; // the meters' gate and their K-weighted scale
+
+double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
+
+// BS.1770's weighting: a high shelf of +4 dB above about 1.7 kHz and a high-pass near 38 Hz,
+// by their analogue prototypes so that they hold at every sample rate.
+constexpr double shelfHz = 1681.974450955533, shelfGainDb = 3.999843853973347, shelfQ = 0.7071752369554196;
+constexpr double highPassHz = 38.13547087602444, highPassQ = 0.5003270373238773;
+} // namespace
+
+double LimitingForecast::Biquad::process (int channel, double x) noexcept
+{
+    auto& z1 = s1[static_cast<std::size_t> (channel)];
+    auto& z2 = s2[static_cast<std::size_t> (channel)];
+    const auto y = b0 * x + z1;
+    z1 = b1 * x - a1 * y + z2;
+    z2 = b2 * x - a2 * y;
+    return y;
+}
+
+LimitingForecast::LimitingForecast (int channels, double sampleRate)
+    : channelCount (channels), stepFrames (std::max (1, static_cast<int> (std::lround (sampleRate / stepsPerSecond))))
+{
+    TruePeakLimiter::Settings settings;
+    settings.sampleRate = sampleRate;
+    settings.channels = channels;
+    const auto reach = TruePeakLimiter::reachFor (settings);
+    holdSteps = std::max (1, static_cast<int> (std::lround (static_cast<double> (reach.holdFrames) / stepFrames)));
+    releasePerStep = static_cast<float> (std::exp (-stepFrames / (settings.releaseMs * 0.001 * sampleRate)));
+    recentPeaks.assign (static_cast<std::size_t> (holdSteps + 1), 0.0f);
+
+    const auto pi = std::acos (-1.0);
+    auto k = std::tan (pi * shelfHz / sampleRate);
+    const auto vh = fromDecibels (shelfGainDb), vb = std::pow (vh, 0.4996667741545416);
+    auto a0 = 1.0 + k / shelfQ + k * k;
+    shelf = { (vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / shelfQ + k * k) / a0,
+              2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0 };
+    k = std::tan (pi * highPassHz / sampleRate);
+    a0 = 1.0 + k / highPassQ + k * k;
+    highPass = { 1.0, -2.0, 1.0, 2.0 * (k * k - 1.0) / a0, (1.0 - k / highPassQ + k * k) / a0 };
+    recentEnergies.assign (recentPeaks.size(), 0.0f);
+
+    for (int rung = 0; rung < rungCount; ++rung)
+        rungCeilings[static_cast<std::size_t> (rung)] = static_cast<float> (fromDecibels (highestRungDb - rung));
+
+    releasedGains.fill (1.0f);
+    segmentSteps = static_cast<int> (std::lround (segmentSeconds * stepsPerSecond));
+    blockFrames = static_cast<double> (segmentsPerBlock * segmentSteps * stepFrames);
+    keptByLoudness.assign (blockBins, RungEnergies {});
+}
+
+void LimitingForecast::add (const float* interleaved, const float* framePeaks, int frames) noexcept
+{
+    for (int n = 0; n < frames; ++n)
+    {
+        for (int ch = 0; ch < channelCount; ++ch)
+        {
+            const auto weighted = highPass.process (ch, shelf.process (ch, static_cast<double> (interleaved[n * channelCount + ch])));
+            stepEnergy += static_cast<float> (weighted * weighted);
+        }
+
+        stepPeak = std::max (stepPeak, framePeaks[n]);
+
+        if (++framesInStep == stepFrames)
+        {
+            addStep (stepPeak, stepEnergy);
+            framesInStep = 0;
+            stepPeak = stepEnergy = 0.0f;
+        }
+    }
+}
+
+void LimitingForecast::addStep (float peak, float energy) noexcept
+{
+    recentPeaks[static_cast<std::size_t> (recentPosition)] = peak;
+    recentEnergies[static_cast<std::size_t> (recentPosition)] = energy;
+    recentPosition = recentPosition + 1 == static_cast<int> (recentPeaks.size()) ? 0 : recentPosition + 1;
+
+    // The detector's peaks trail the audio and the limiter looks ahead by a peak's reach: the
+    // oldest step's gain answers the loudest peak of the steps since.
+    const auto held = *std::max_element (recentPeaks.begin(), recentPeaks.end());
+    const auto oldestEnergy = static_cast<double> (recentEnergies[static_cast<std::size_t> (recentPosition)]);
+    const auto inverseHeld = held > 0.0f ? 1.0f / held : 0.0f;
+    auto& segment = segmentKept[static_cast<std::size_t> (segmentsSeen % segmentsPerBlock)];
+    segmentTotal[static_cast<std::size_t> (segmentsSeen % segmentsPerBlock)] += oldestEnergy;
+
+    for (std::size_t rung = 0; rung < rungCount; ++rung)
+    {
+        const auto needed = std::min (1.0f, rungCeilings[rung] * inverseHeld);
+        const auto released = std::min (needed, 1.0f - (1.0f - releasedGains[rung]) * releasePerStep);
+        releasedGains[rung] = released;
+        segment[rung] += static_cast<double> (released * released) * oldestEnergy;
+    }
+
+    if (++stepsInSegment == segmentSteps)
+        endSegment();
+}
+
+void LimitingForecast::endSegment() noexcept
+{
+    stepsInSegment = 0;
+
+    if (++segmentsSeen >= segmentsPerBlock)
+    {
+        const auto total = std::accumulate (segmentTotal.begin(), segmentTotal.end(), 0.0);
+        const auto lufs = loudnessOffset + 10.0 * std::log10 (std::max (total, 1.0e-30) / blockFrames);
+
+        if (lufs >= lowestBlockLufs)
+        {
+            const auto bin = std::min (blockBins - 1, static_cast<int> ((lufs - lowestBlockLufs) / blockBinLu));
+            auto& kept = keptByLoudness[static_cast<std::size_t> (bin)];
+            totalByLoudness[static_cast<std::size_t> (bin)] += total;
+            ++blocksByLoudness[static_cast<std::size_t> (bin)];
+
+            for (const auto& segment : segmentKept)
+                for (std::size_t rung = 0; rung < rungCount; ++rung)
+                    kept[rung] += segment[rung];
+        }
+    }
+
+    // The oldest segment leaves the block; the next one starts empty in its place.
+    const auto next = static_cast<std::size_t> (segmentsSeen % segmentsPerBlock);
+    segmentKept[next].fill (0.0);
+    segmentTotal[next] = 0.0;
+}
+
+double LimitingForecast::loudnessChangeLu (double gainDb, double ceilingDb) const noexcept
+{
+    // The blocks the meters keep: those above the relative gate under the ungated mean.
+    const auto blocks = std::accumulate (blocksByLoudness.begin(), blocksByLoudness.end(), 0);
+
+    if (blocks == 0)
+        return 0.0;
+
+    const auto ungatedLufs = loudnessOffset + 10.0 * std::log10 (std::accumulate (totalByLoudness.begin(), totalByLoudness.end(), 0.0) / (blocks * blockFrames));
+    const auto firstKept = std::clamp (static_cast<int> (std::ceil ((ungatedLufs + relativeGateLu - lowestBlockLufs) / blockBinLu)), 0, blockBins - 1);
+    double total = 0.0;
+    RungEnergies kept {};
+
+    for (auto bin = static_cast<std::size_t> (firstKept); bin < blockBins; ++bin)
+    {
+        total += totalByLoudness[bin];
+
+        for (std::size_t rung = 0; rung < rungCount; ++rung)
+            kept[rung] += keptByLoudness[bin][rung];
+    }
+
+    if (total <= 0.0)
+        return 0.0;
+
+    const auto rungAt = std::clamp (highestRungDb - (ceilingDb - TruePeakLimiter::safetyMarginDb - gainDb), 0.0, rungCount - 1.0);
+    const auto below = std::min (static_cast<int> (rungAt), rungCount - 2);
+    const auto fraction = rungAt - below;
+    const auto change = [&] (int rung) { return 10.0 * std::log10 (std::max (kept[static_cast<std::size_t> (rung)], 1.0e-30) / total); };
+    return std::min (0.0, (1.0 - fraction) * change (below) + fraction * change (below + 1));
+}
+
+double LimitingForecast::gainForLoudnessChange (double wantedLu, double ceilingDb) const noexcept
+{
+    // Gain plus what the limiter takes rises with the gain: halve the interval around it.
+    auto low = wantedLu, high = wantedLu + largestGainDb;
+
+    for (int step = 0; step < searchSteps; ++step)
+    {
+        const auto middle = 0.5 * (low + high);
+        (middle + loudnessChangeLu (middle, ceilingDb) < wantedLu ? low : high) = middle;
+    }
+
+    return high;
+}
+} // namespace tidewell::render
