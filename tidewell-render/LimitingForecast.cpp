@@ -142,33 +142,48 @@ void LimitingForecast::endSegment() noexcept
 
 double LimitingForecast::loudnessChangeLu (double gainDb, double ceilingDb) const noexcept
 {
-    // The blocks the meters keep: those above the relative gate under the ungated mean.
-    const auto blocks = std::accumulate (blocksByLoudness.begin(), blocksByLoudness.end(), 0);
-
-    if (blocks == 0)
-        return 0.0;
-
-    const auto ungatedLufs = loudnessOffset + 10.0 * std::log10 (std::accumulate (totalByLoudness.begin(), totalByLoudness.end(), 0.0) / (blocks * blockFrames));
-    const auto firstKept = std::clamp (static_cast<int> (std::ceil ((ungatedLufs + relativeGateLu - lowestBlockLufs) / blockBinLu)), 0, blockBins - 1);
-    double total = 0.0;
-    RungEnergies kept {};
-
-    for (auto bin = static_cast<std::size_t> (firstKept); bin < blockBins; ++bin)
-    {
-        total += totalByLoudness[bin];
-
-        for (std::size_t rung = 0; rung < rungCount; ++rung)
-            kept[rung] += keptByLoudness[bin][rung];
-    }
-
-    if (total <= 0.0)
-        return 0.0;
-
     const auto rungAt = std::clamp (highestRungDb - (ceilingDb - TruePeakLimiter::safetyMarginDb - gainDb), 0.0, rungCount - 1.0);
     const auto below = std::min (static_cast<int> (rungAt), rungCount - 2);
     const auto fraction = rungAt - below;
-    const auto change = [&] (int rung) { return 10.0 * std::log10 (std::max (kept[static_cast<std::size_t> (rung)], 1.0e-30) / total); };
+    const auto before = gatedLoudness (std::nullopt);
+
+    if (! before)
+        return 0.0;
+
+    const auto change = [&] (int rung) { return gatedLoudness (rung).value_or (*before) - *before; };
     return std::min (0.0, (1.0 - fraction) * change (below) + fraction * change (below + 1));
+}
+
+std::optional<double> LimitingForecast::gatedLoudness (std::optional<int> rung) const noexcept
+{
+    // As the meters do: the mean of the blocks above the absolute gate gives the relative gate,
+    // and the mean of the blocks above that is the loudness. Limiting lowers the loud blocks,
+    // and with them the gate, so each rung has its own. The quiet blocks at the gate are the
+    // ones the limiter leaves alone, so they are filed well enough by their level before it.
+    const auto energyOf = [&] (std::size_t bin) { return rung ? keptByLoudness[bin][static_cast<std::size_t> (*rung)] : totalByLoudness[bin]; };
+    const auto meanOver = [&] (std::size_t first) -> std::optional<double> {
+        double energy = 0.0;
+        int blocks = 0;
+
+        for (auto bin = first; bin < blockBins; ++bin)
+        {
+            energy += energyOf (bin);
+            blocks += blocksByLoudness[bin];
+        }
+
+        if (blocks == 0 || energy <= 0.0)
+            return std::nullopt;
+
+        return loudnessOffset + 10.0 * std::log10 (energy / (blocks * blockFrames));
+    };
+
+    const auto ungated = meanOver (0);
+
+    if (! ungated)
+        return std::nullopt;
+
+    const auto firstKept = std::clamp (static_cast<int> (std::ceil ((*ungated + relativeGateLu - lowestBlockLufs) / blockBinLu)), 0, blockBins - 1);
+    return meanOver (static_cast<std::size_t> (firstKept));
 }
 
 double LimitingForecast::gainForLoudnessChange (double wantedLu, double ceilingDb) const noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace tidewell::render
@@ -46,6 +47,10 @@ private:
 
     void addStep (float peak, float energy) noexcept;
     void endSegment() noexcept;
+
+    /** The meters' integrated loudness (LUFS, K-weighted scale) of the blocks as they are, or as
+        the rung's limiter leaves them; none if every block is gated out. */
+    std::optional<double> gatedLoudness (std::optional<int> rung) const noexcept;
 
     static constexpr int segmentsPerBlock = 4;
     static constexpr double lowestBlockLufs = -70.0, blockBinLu = 0.5;

@@ -18,7 +18,10 @@ namespace
 {
 constexpr double sampleRate = 48000.0, ceilingDb = -1.0;
 constexpr int channels = 2, blockFrames = 4096, materialFrames = 20 * 48000;
-constexpr double forecastToleranceLu = 0.15;
+
+/** How close the forecast comes: within 0.1 LU (one finishing pass lands on the target) where
+    the limiter takes little, a little more where it takes many LU. */
+double forecastToleranceLu (double takenLu) { return 0.1 + 0.01 * std::abs (takenLu); }
 
 struct Material
 {
@@ -117,7 +120,7 @@ TEST (LimitingForecast, ForeseesTheLoudnessTheLimiterTakesAtEveryGain)
         for (const auto gainDb : { 2.0, 6.0, 12.0, 18.0 })
         {
             const auto taken = loudnessAt (material, gainDb, true) - loudnessAt (material, gainDb, false);
-            EXPECT_NEAR (forecast.loudnessChangeLu (gainDb, ceilingDb), taken, forecastToleranceLu) << material.name << " at +" << gainDb << " dB";
+            EXPECT_NEAR (forecast.loudnessChangeLu (gainDb, ceilingDb), taken, forecastToleranceLu (taken)) << material.name << " at +" << gainDb << " dB";
         }
     }
 }
@@ -137,7 +140,8 @@ TEST (LimitingForecast, FindsTheGainThatLandsOnTheLoudnessWanted)
             const auto gainDb = forecast.gainForLoudnessChange (wantedLu, ceilingDb);
             EXPECT_GE (gainDb, wantedLu) << material.name;
             EXPECT_NEAR (gainDb + forecast.loudnessChangeLu (gainDb, ceilingDb), wantedLu, 0.01) << material.name;
-            EXPECT_NEAR (loudnessAt (material, gainDb, true) - loudnessAt (material, 0.0, false), wantedLu, forecastToleranceLu) << material.name << " wanting +" << wantedLu << " LU";
+            const auto taken = loudnessAt (material, gainDb, true) - loudnessAt (material, gainDb, false);
+            EXPECT_NEAR (loudnessAt (material, gainDb, true) - loudnessAt (material, 0.0, false), wantedLu, forecastToleranceLu (taken)) << material.name << " wanting +" << wantedLu << " LU";
         }
     }
 }
