@@ -1,5 +1,7 @@
 #include "LevelMeter.h"
 
+#include "LargestMagnitude.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,12 +25,7 @@ LevelMeter::LevelMeter (double rate)
 void LevelMeter::add (const float* interleaved, int channels, int frames) noexcept
 {
     const auto perChannel = 1.0 / channels;
-    auto blockPeak = peak;
-
-    for (int i = 0; i < frames * channels; ++i)
-        blockPeak = std::max (blockPeak, std::abs (interleaved[i]));
-
-    peak = blockPeak;
+    peak = largestMagnitude (interleaved, frames * channels, peak);
 
     // Hop by hop, so that each run of samples sums without waiting on the hop's bookkeeping.
     for (int frame = 0; frame < frames;)

@@ -24,16 +24,6 @@ constexpr double shelfHz = 1681.974450955533, shelfGainDb = 3.999843853973347, s
 constexpr double highPassHz = 38.13547087602444, highPassQ = 0.5003270373238773;
 } // namespace
 
-double LimitingForecast::Biquad::process (int channel, double x) noexcept
-{
-    auto& z1 = s1[static_cast<std::size_t> (channel)];
-    auto& z2 = s2[static_cast<std::size_t> (channel)];
-    const auto y = b0 * x + z1;
-    z1 = b1 * x - a1 * y + z2;
-    z2 = b2 * x - a2 * y;
-    return y;
-}
-
 LimitingForecast::LimitingForecast (int channels, double sampleRate)
     : channelCount (channels), stepFrames (std::max (1, static_cast<int> (std::lround (sampleRate / stepsPerSecond))))
 {
@@ -67,23 +57,42 @@ LimitingForecast::LimitingForecast (int channels, double sampleRate)
 
 void LimitingForecast::add (const float* interleaved, const float* framePeaks, int frames) noexcept
 {
-    for (int n = 0; n < frames; ++n)
+    // The filters' states in locals, so that they stay in registers over the block.
+    auto shelfState = shelfStates;
+    auto highPassState = highPassStates;
+
+    for (int n = 0; n < frames;)
     {
-        for (int ch = 0; ch < channelCount; ++ch)
+        const auto run = std::min (frames - n, stepFrames - framesInStep);
+        auto energy = stepEnergy, peak = stepPeak;
+
+        for (int i = n; i < n + run; ++i)
         {
-            const auto weighted = highPass.process (ch, shelf.process (ch, static_cast<double> (interleaved[n * channelCount + ch])));
-            stepEnergy += static_cast<float> (weighted * weighted);
+            for (int ch = 0; ch < channelCount; ++ch)
+            {
+                const auto sample = static_cast<double> (interleaved[i * channelCount + ch]);
+                const auto weighted = highPass.process (highPassState[static_cast<std::size_t> (ch)], shelf.process (shelfState[static_cast<std::size_t> (ch)], sample));
+                energy += static_cast<float> (weighted * weighted);
+            }
+
+            peak = std::max (peak, framePeaks[i]);
         }
 
-        stepPeak = std::max (stepPeak, framePeaks[n]);
+        n += run;
+        framesInStep += run;
+        stepEnergy = energy;
+        stepPeak = peak;
 
-        if (++framesInStep == stepFrames)
+        if (framesInStep == stepFrames)
         {
             addStep (stepPeak, stepEnergy);
             framesInStep = 0;
             stepPeak = stepEnergy = 0.0f;
         }
     }
+
+    shelfStates = shelfState;
+    highPassStates = highPassState;
 }
 
 void LimitingForecast::addStep (float peak, float energy) noexcept

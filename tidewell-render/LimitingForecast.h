@@ -36,13 +36,23 @@ public:
     static constexpr int rungCount = 61;
 
 private:
-    /** A biquad in transposed direct form II, one state per channel. */
+    /** A biquad in transposed direct form II; the state is the caller's, one per channel. */
     struct Biquad
     {
-        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        std::array<double, 2> s1 {}, s2 {};
+        struct State
+        {
+            double z1 = 0.0, z2 = 0.0;
+        };
 
-        double process (int channel, double x) noexcept;
+        double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+        double process (State& state, double x) const noexcept
+        {
+            const auto y = b0 * x + state.z1;
+            state.z1 = b1 * x - a1 * y + state.z2;
+            state.z2 = b2 * x - a2 * y;
+            return y;
+        }
     };
 
     void addStep (float peak, float energy) noexcept;
@@ -58,6 +68,7 @@ private:
     using RungEnergies = std::array<double, rungCount>;
 
     Biquad shelf, highPass; // the loudness meters' frequency weighting, so the energies are theirs
+    std::array<Biquad::State, 2> shelfStates {}, highPassStates {};
     int channelCount, stepFrames, holdSteps;
     float releasePerStep;
 

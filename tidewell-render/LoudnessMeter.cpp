@@ -1,5 +1,6 @@
 #include "LoudnessMeter.h"
 
+#include "LargestMagnitude.h"
 #include "RenderFailure.h"
 
 #include <ebur128.h>
@@ -58,7 +59,7 @@ void LoudnessMeter::add (const float* interleaved, int frames)
     planar.resize (std::max (planar.size(), static_cast<std::size_t> (frames * channelCount)));
     framePeaks.resize (std::max (framePeaks.size(), static_cast<std::size_t> (frames)));
     std::array<const float*, maxChannels> channels {};
-    auto blockPeak = samplePeak;
+    samplePeak = largestMagnitude (interleaved, frames * channelCount, samplePeak);
 
     for (int ch = 0; ch < channelCount; ++ch)
     {
@@ -67,13 +68,9 @@ void LoudnessMeter::add (const float* interleaved, int frames)
         for (int i = 0; i < frames; ++i)
             destination[i] = interleaved[i * channelCount + ch];
 
-        for (int i = 0; i < frames; ++i)
-            blockPeak = std::max (blockPeak, std::abs (destination[i]));
-
         channels[static_cast<std::size_t> (ch)] = destination;
     }
 
-    samplePeak = blockPeak;
     detector.process (channels.data(), frames, framePeaks.data());
     truePeak = std::max (truePeak, *std::max_element (framePeaks.begin(), framePeaks.begin() + frames));
 }
