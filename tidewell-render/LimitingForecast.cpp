@@ -105,13 +105,13 @@ void LimitingForecast::addStep (float peak, float energy) noexcept
     // oldest step's gain answers the loudest peak of the steps since.
     const auto held = *std::max_element (recentPeaks.begin(), recentPeaks.end());
     const auto oldestEnergy = static_cast<double> (recentEnergies[static_cast<std::size_t> (recentPosition)]);
-    const auto inverseHeld = held > 0.0f ? 1.0f / held : 0.0f;
+    const auto inverseHeld = held > 0.0f ? 1.0f / held : 1.0f;
     auto& segment = segmentKept[static_cast<std::size_t> (segmentsSeen % segmentsPerBlock)];
     segmentTotal[static_cast<std::size_t> (segmentsSeen % segmentsPerBlock)] += oldestEnergy;
 
     for (std::size_t rung = 0; rung < rungCount; ++rung)
     {
-        const auto needed = std::min (1.0f, rungCeilings[rung] * inverseHeld);
+        const auto needed = held > rungCeilings[rung] ? rungCeilings[rung] * inverseHeld : 1.0f; // silence needs nothing
         const auto released = std::min (needed, 1.0f - (1.0f - releasedGains[rung]) * releasePerStep);
         releasedGains[rung] = released;
         segment[rung] += static_cast<double> (released * released) * oldestEnergy;

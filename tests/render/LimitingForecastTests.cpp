@@ -52,6 +52,10 @@ std::vector<Material> materials()
             const auto syllable = static_cast<float> (0.5 - 0.5 * std::cos (2.0 * pi * n / 9600.0));
             const auto inPhrase = (n / 96000) % 3 != 2;
             return inPhrase ? 0.6f * syllable * (0.7f * static_cast<float> (std::sin (2.0 * pi * 180.0 * n / sampleRate + ch)) + 0.3f * noise) : 0.001f * noise; }),
+        make ("plucked notes between silences", [&] (int n, int ch, float) {
+            const auto inNote = (n / 24000) % 2 == 0;
+            const auto decay = std::exp (-static_cast<float> (n % 24000) / 4800.0f);
+            return inNote ? decay * static_cast<float> (std::sin (2.0 * pi * 220.0 * n / sampleRate + ch)) : 0.0f; }),
         make ("steady tone with rare clicks", [&] (int n, int, float) {
             const auto click = n % 24000 == 0 ? 0.9f : 0.0f;
             return 0.1f * static_cast<float> (std::sin (2.0 * pi * 440.0 * n / sampleRate)) + click; }),
