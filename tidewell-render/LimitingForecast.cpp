@@ -33,7 +33,7 @@ LimitingForecast::LimitingForecast (int channels, double sampleRate)
     const auto reach = TruePeakLimiter::reachFor (settings);
     holdSteps = std::max (1, static_cast<int> (std::lround (static_cast<double> (reach.holdFrames) / stepFrames)));
     releasePerStep = static_cast<float> (std::exp (-stepFrames / (settings.releaseMs * 0.001 * sampleRate)));
-    recentPeaks.assign (static_cast<std::size_t> (holdSteps + 1), 0.0f);
+    recentPeaks.assign (static_cast<std::size_t> (holdSteps), 0.0f);
 
     const auto pi = std::acos (-1.0);
     auto k = std::tan (pi * shelfHz / sampleRate);

@@ -72,7 +72,8 @@ private:
     int channelCount, stepFrames, holdSteps;
     float releasePerStep;
 
-    // The step being gathered, and the last holdSteps + 1 steps' peaks and energies.
+    // The step being gathered, and the last holdSteps steps' peaks and energies (a peak holds
+    // the gain over as many steps as the limiter's hold has frames, to the nearest step).
     int framesInStep = 0;
     float stepPeak = 0.0f, stepEnergy = 0.0f;
     std::vector<float> recentPeaks, recentEnergies;
