@@ -1,7 +1,9 @@
 // tidewell-render's finishing stages at 48 kHz stereo: the true-peak limiter alone, on material
-// it leaves alone and on material it must limit all the time, and the second pass's whole
-// work per block (gain, limiter, loudness and true-peak measuring of the result, dither).
+// it leaves alone and on material it must limit all the time, the second pass's whole
+// work per block (gain, limiter, loudness and true-peak measuring of the result, dither), and
+// what the plug-in pass adds to foresee the limiter (the forecast, fed the leveled meter's peaks).
 // The "xRealTime" counter is seconds of audio processed per second of CPU time.
+#include "LimitingForecast.h"
 #include "LoudnessMeter.h"
 #include "TpdfDither.h"
 #include "TruePeakLimiter.h"
@@ -111,8 +113,29 @@ void secondPass (benchmark::State& state)
 
     reportSpeed (state, blockFrames);
 }
+void forecast (benchmark::State& state)
+{
+    const auto blockFrames = static_cast<int> (state.range (0));
+    const auto source = bursts (1.0f);
+    std::vector<float> peaks (static_cast<std::size_t> (blockFrames), 0.5f);
+    LimitingForecast forecast (channels, sampleRate);
+    int position = 0;
+
+    for (auto _ : state)
+    {
+        if (position + blockFrames > sourceFrames)
+            position = 0;
+
+        forecast.add (source.data() + position * channels, peaks.data(), blockFrames);
+        position += blockFrames;
+    }
+
+    benchmark::DoNotOptimize (forecast.loudnessChangeLu (6.0, -1.0));
+    reportSpeed (state, blockFrames);
+}
 } // namespace
 
 BENCHMARK_CAPTURE (limiterAlone, underTheCeiling, 0.5f)->Arg (512)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (limiterAlone, limitingAllTheTime, 4.0f)->Arg (512)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK (secondPass)->Arg (4096)->Unit (benchmark::kMicrosecond);
+BENCHMARK (forecast)->Arg (4096)->Unit (benchmark::kMicrosecond);

@@ -4,7 +4,8 @@
 # before: the loudness and true peak each reaches (measured by tidewell-render --measure,
 # that is libebur128, on the files as written) and the time each takes on one core.
 # Needs a release build, espeak-ng, sox, python3-numpy and ffmpeg (for the comparison only).
-# Usage: bench/finishing-vs-loudnorm.sh [minutes of audio per file, default 3]
+# Usage: [CORE=n] bench/finishing-vs-loudnorm.sh [minutes of audio per file, default 3]
+# (CORE: the core every timed run is pinned to, default 0; choose an idle one)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ command -v ffmpeg > /dev/null || echo "finishing-vs-loudnorm: ffmpeg is not inst
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-core=0 # every timed run on the same single core
+core="${CORE:-0}" # every timed run on the same single core
 
 # Material: the demo (music, 120 BPM) and speech whose sentences jump by up to 19 dB, each
 # repeated to the length asked for.

@@ -1,6 +1,7 @@
 #include "FinishingPass.h"
 
 #include "LevelMeter.h"
+#include "LimitingForecast.h"
 #include "ProgressBar.h"
 #include "SoundFileReader.h"
 #include "SoundFileWriter.h"
@@ -30,18 +31,15 @@ struct PassResult
     std::vector<float> reductionDb;
 };
 
-/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure.
-    Without a writer it is a trial that only measures the integrated loudness, at about half
-    the cost. */
-PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory* openWriter,
+/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure. */
+PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory& openWriter,
                     int ditherBits, ProgressBar* progress)
 {
     SoundFileReader reader (leveledPath);
     const auto channels = reader.channels();
     const auto sampleRate = reader.sampleRate();
-    auto writer = openWriter != nullptr ? (*openWriter)() : nullptr;
-    LoudnessMeter meter (channels, sampleRate, writer != nullptr ? LoudnessMeter::peaksForFinishing (sampleRate) : LoudnessMeter::Peaks::notMeasured,
-                         LoudnessMeter::Blocks::bounded);
+    auto writer = openWriter();
+    LoudnessMeter meter (channels, sampleRate, LoudnessMeter::peaksForFinishing (sampleRate), LoudnessMeter::Blocks::bounded);
     TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
 
     TruePeakLimiter limiter;
@@ -112,26 +110,23 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
 
         if (keep > 0)
         {
-            if (ditherBits > 0 && writer != nullptr)
+            if (ditherBits > 0)
                 dither.apply (interleaved.data(), keep * channels);
 
             meter.add (interleaved.data(), keep);
-
-            if (writer != nullptr)
-                writer->write (interleaved.data(), keep);
+            writer->write (interleaved.data(), keep);
 
             framesWritten += keep;
         }
 
-        if (progress != nullptr && writer != nullptr)
+        if (progress != nullptr)
             progress->update (framesWritten);
 
         if (inputEnded && frames == 0)
             break;
     }
 
-    if (writer != nullptr)
-        writer->close();
+    writer->close();
 
     result.written = meter.result();
     result.limiter = limiter.statistics();
@@ -140,54 +135,59 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
 } // namespace
 
 FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
-                                   const WriterFactory& openWriter, int ditherBits, ProgressBar* progress)
+                                   const LimitingForecast* forecast, const WriterFactory& openWriter, int ditherBits,
+                                   ProgressBar* progress)
 {
     FinishingResult result;
     const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
-    result.gainDb = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
+    const auto wantedLu = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
     auto limiterCeilingDb = target.truePeakDb;
     std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
 
-    // Without limiting the gain lands exactly on the target: one pass writes the file. With
-    // limiting, trial passes that only measure find the gain first.
-    auto searching = aimsAtLoudness && leveled.truePeakDb + result.gainDb > target.truePeakDb - limiterMarginDb;
+    // Without limiting the gain lands exactly on the target; with it, the forecast of what the
+    // limiter takes aims the first pass.
+    const auto limits = leveled.truePeakDb + wantedLu > target.truePeakDb - limiterMarginDb;
+    const auto* aim = aimsAtLoudness && limits ? forecast : nullptr;
+    result.gainDb = aim != nullptr ? aim->gainForLoudnessChange (wantedLu, limiterCeilingDb) : wantedLu;
 
     for (result.passes = 1;; ++result.passes)
     {
-        const auto writes = ! searching || result.passes >= maxPasses;
-        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, writes ? &openWriter : nullptr, ditherBits, progress);
+        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, openWriter, ditherBits, progress);
         const auto achieved = pass.written.integratedLufs;
         const auto missedBy = aimsAtLoudness && achieved ? *target.loudnessLufs - *achieved : 0.0;
         result.loudnessReached = ! aimsAtLoudness || std::abs (missedBy) <= loudnessToleranceLu;
+        result.finished = pass.written;
+        result.limiter = pass.limiter;
+        result.limiterReductionDb = std::move (pass.reductionDb);
+        const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
 
-        if (writes)
-        {
-            result.finished = pass.written;
-            result.limiter = pass.limiter;
-            result.limiterReductionDb = std::move (pass.reductionDb);
-            const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
+        if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
+            break;
 
-            if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
-                break;
-
-            if (overCeiling > 0.0)
-                limiterCeilingDb -= overCeiling + ceilingStepDb;
-        }
+        if (overCeiling > 0.0)
+            limiterCeilingDb -= overCeiling + ceilingStepDb;
 
         if (result.loudnessReached)
+            continue; // the same gain again, under the lower ceiling
+
+        // Two passes tell how much of any extra gain the limiter takes back; after one, the
+        // forecast, moved by what it missed, tells it.
+        const auto gainDb = result.gainDb;
+
+        if (previous && std::abs (gainDb - previous->first) > 1.0e-3)
         {
-            searching = false; // the gain is found: the next pass writes with it
-            continue;
+            const auto loudnessPerGain = std::clamp ((*achieved - previous->second) / (gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+            result.gainDb += missedBy / loudnessPerGain;
         }
+        else if (aim != nullptr)
+        {
+            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, limiterCeilingDb));
+            result.gainDb = aim->gainForLoudnessChange (wantedLu - forecastMissedBy, limiterCeilingDb);
+        }
+        else
+            result.gainDb += missedBy;
 
-        // The limiter takes back part of any extra gain: the last two passes tell how much.
-        auto loudnessPerGain = 1.0;
-
-        if (previous && std::abs (result.gainDb - previous->first) > 1.0e-3)
-            loudnessPerGain = std::clamp ((*achieved - previous->second) / (result.gainDb - previous->first), lowestLoudnessPerGain, 1.0);
-
-        previous = std::pair { result.gainDb, *achieved };
-        result.gainDb += missedBy / loudnessPerGain;
+        previous = std::pair { gainDb, *achieved };
     }
 
     return result;

@@ -11,6 +11,7 @@
 
 namespace tidewell::render
 {
+class LimitingForecast;
 class ProgressBar;
 class SoundFileWriter;
 
@@ -30,12 +31,14 @@ using WriterFactory = std::function<std::unique_ptr<SoundFileWriter>()>;
 
 /** The second pass: reads the leveled 32-bit float file, applies the gain that brings its
     loudness to the target, limits its true peak, dithers when the output has `ditherBits`
-    (0: none) and writes and measures the result. If the written loudness misses the target
-    by more than the tolerance (the limiter took some of it), or the measured true peak
-    passes the ceiling, it corrects the gain or the limiter's ceiling and runs again from the
-    leveled file. Memory is bounded whatever the file's length. */
+    (0: none) and writes and measures the result. The gain is aimed with the forecast of what
+    the limiter will take, when there is one; if the written loudness still misses the target
+    by more than the tolerance, or the measured true peak passes the ceiling, it corrects the
+    gain or the limiter's ceiling and writes again from the leveled file. Memory is bounded
+    whatever the file's length. */
 FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
-                                   const WriterFactory& openWriter, int ditherBits, ProgressBar* progress);
+                                   const LimitingForecast* forecast, const WriterFactory& openWriter, int ditherBits,
+                                   ProgressBar* progress);
 
 /** How far off the target loudness a finished file may be before the gain is corrected. */
 constexpr double loudnessToleranceLu = 0.1;

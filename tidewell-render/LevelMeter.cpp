@@ -1,5 +1,7 @@
 #include "LevelMeter.h"
 
+#include "LargestMagnitude.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,22 +24,33 @@ LevelMeter::LevelMeter (double rate)
 
 void LevelMeter::add (const float* interleaved, int channels, int frames) noexcept
 {
-    for (int frame = 0; frame < frames; ++frame)
-    {
-        double frameEnergy = 0.0;
+    const auto perChannel = 1.0 / channels;
+    peak = largestMagnitude (interleaved, frames * channels, peak);
 
-        for (int ch = 0; ch < channels; ++ch)
+    // Hop by hop, so that each run of samples sums without waiting on the hop's bookkeeping.
+    for (int frame = 0; frame < frames;)
+    {
+        const auto run = std::min (frames - frame, hopFrames - framesInHop);
+        const auto* samples = interleaved + frame * channels;
+        double even = 0.0, odd = 0.0;
+        int i = 0;
+
+        for (; i + 1 < run * channels; i += 2)
         {
-            const auto sample = interleaved[frame * channels + ch];
-            peak = std::max (peak, std::abs (sample));
-            frameEnergy += static_cast<double> (sample) * static_cast<double> (sample);
+            even += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
+            odd += static_cast<double> (samples[i + 1]) * static_cast<double> (samples[i + 1]);
         }
 
-        frameEnergy /= channels;
-        hopEnergy += frameEnergy;
-        totalEnergy += frameEnergy;
+        if (i < run * channels)
+            even += static_cast<double> (samples[i]) * static_cast<double> (samples[i]);
 
-        if (++framesInHop == hopFrames)
+        const auto runEnergy = (even + odd) * perChannel;
+        hopEnergy += runEnergy;
+        totalEnergy += runEnergy;
+        framesInHop += run;
+        frame += run;
+
+        if (framesInHop == hopFrames)
         {
             hopMeanSquares.push_back (hopEnergy / hopFrames);
             hopEnergy = 0.0;

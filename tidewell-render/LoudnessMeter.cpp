@@ -1,10 +1,12 @@
 #include "LoudnessMeter.h"
 
+#include "LargestMagnitude.h"
 #include "RenderFailure.h"
 
 #include <ebur128.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tidewell::render
@@ -32,7 +34,7 @@ LoudnessMeter::LoudnessMeter (int channels, double sampleRate, Peaks peaks, Bloc
       channelCount (channels),
       peakSource (peaks)
 {
-    if (state == nullptr)
+    if (state == nullptr || channels > maxChannels)
         throw RenderFailure (ExitCode::internalError, "cannot start the loudness meter");
 
     detector.prepare (channels);
@@ -56,19 +58,17 @@ void LoudnessMeter::add (const float* interleaved, int frames)
     // Grows to the largest block once, then stays.
     planar.resize (std::max (planar.size(), static_cast<std::size_t> (frames * channelCount)));
     framePeaks.resize (std::max (framePeaks.size(), static_cast<std::size_t> (frames)));
-    std::vector<const float*> channels;
+    std::array<const float*, maxChannels> channels {};
+    samplePeak = largestMagnitude (interleaved, frames * channelCount, samplePeak);
 
     for (int ch = 0; ch < channelCount; ++ch)
     {
         auto* destination = planar.data() + static_cast<std::ptrdiff_t> (ch) * frames;
 
         for (int i = 0; i < frames; ++i)
-        {
             destination[i] = interleaved[i * channelCount + ch];
-            samplePeak = std::max (samplePeak, std::abs (destination[i]));
-        }
 
-        channels.push_back (destination);
+        channels[static_cast<std::size_t> (ch)] = destination;
     }
 
     detector.process (channels.data(), frames, framePeaks.data());

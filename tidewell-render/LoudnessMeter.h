@@ -55,11 +55,17 @@ public:
     void add (const float* interleaved, int frames);
     Loudness result() const;
 
+    /** Each frame's true peak (linear, over the channels) from the last add(), when the
+        meter's own detector measures the peaks. */
+    const float* lastFramePeaks() const noexcept { return framePeaks.data(); }
+
 private:
     struct Release
     {
         void operator() (ebur128_state* state) const noexcept;
     };
+
+    static constexpr int maxChannels = 2;
 
     std::unique_ptr<ebur128_state, Release> state;
     int channelCount;

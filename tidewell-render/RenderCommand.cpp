@@ -5,6 +5,7 @@
 #include "FinishingPass.h"
 #include "HostedPlugin.h"
 #include "LevelPlot.h"
+#include "LimitingForecast.h"
 #include "ParameterTable.h"
 #include "Presets.h"
 #include "ProgressBar.h"
@@ -142,6 +143,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto peaks = LoudnessMeter::Peaks::ownDetector;
     const auto blocks = LoudnessMeter::Blocks::bounded;
     LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks, blocks), leveledMeter (outputChannels, sampleRate, peaks, blocks);
+    LimitingForecast forecast (outputChannels, sampleRate);
     std::optional<RenderMeasurements> measured;
 
     {
@@ -151,7 +153,10 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
         ProgressBar progress (reader.lengthInFrames(), sampleRate, ! options.quiet);
         RenderObservers observers;
         observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
-        observers.output = [&] (const float* frames, int, int count) { leveledMeter.add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) {
+            leveledMeter.add (frames, count);
+            forecast.add (frames, leveledMeter.lastFramePeaks(), count);
+        };
         measured = renderStream (reader, leveledWriter, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
     }
 
@@ -169,7 +174,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     const auto started = std::chrono::steady_clock::now();
     ProgressBar progress (frames, sampleRate, ! options.quiet, "finishing");
-    const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
+    const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     output.commit();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace tidewell::render
 {
@@ -9,6 +10,7 @@ namespace
 {
 constexpr int filterLength = TruePeakDetector::oversampling * TruePeakDetector::tapsPerPhase;
 constexpr double kaiserBeta = 6.0;
+constexpr int centreTap = TruePeakDetector::tapsPerPhase / 2 - 1; // phase 0's one tap, on the input sample
 
 double besselI0 (double x)
 {
@@ -23,11 +25,9 @@ double besselI0 (double x)
     return sum;
 }
 
-/** Coefficients laid out tap by tap with the four phases side by side, so one tap of all
-    phases is one short vector: coefficients[tap][phase], tap 0 the oldest input frame. */
+/** Coefficients phase by phase: byPhase[phase][tap], tap 0 the oldest input frame. */
 struct InterpolationFilter
 {
-    alignas (16) std::array<std::array<float, TruePeakDetector::oversampling>, TruePeakDetector::tapsPerPhase> byTap {};
     std::array<std::array<float, TruePeakDetector::tapsPerPhase>, TruePeakDetector::oversampling> byPhase {};
 
     InterpolationFilter()
@@ -49,7 +49,6 @@ struct InterpolationFilter
             const int age = i / TruePeakDetector::oversampling;
             const int tap = TruePeakDetector::tapsPerPhase - 1 - age;
             const auto value = static_cast<float> (sinc * window);
-            byTap[static_cast<std::size_t> (tap)][static_cast<std::size_t> (phase)] = value;
             byPhase[static_cast<std::size_t> (phase)][static_cast<std::size_t> (tap)] = value;
         }
     }
@@ -60,6 +59,61 @@ const InterpolationFilter& filter()
     static const InterpolationFilter instance;
     return instance;
 }
+
+/** The true peaks of `frames` frames of one channel from a row holding the tapsPerPhase - 1
+    frames before them and then them. Phase 0 of the interpolation falls on the input samples
+    themselves; the other three are filtered, `Lanes` consecutive frames at a time, summed tap
+    by tap in the same order on every machine so the peaks are the same everywhere. */
+template <typename Lanes>
+[[gnu::always_inline]] inline void peaksOf (const float* line, int frames, float* peaks) noexcept
+{
+    // No lambdas here: they would be built for the baseline and pass wide vectors wrongly.
+    constexpr int lanes = sizeof (Lanes) / sizeof (float);
+    constexpr int taps = TruePeakDetector::tapsPerPhase;
+    const auto& phases = filter().byPhase;
+
+    for (int i = 0; i < frames; i += lanes)
+    {
+        Lanes inputs, sums[3];
+        std::memcpy (&inputs, line + i, sizeof (inputs));
+
+        for (int k = 0; k < 3; ++k)
+            sums[k] = phases[static_cast<std::size_t> (k + 1)][0] * inputs;
+
+        for (int tap = 1; tap < taps; ++tap)
+        {
+            std::memcpy (&inputs, line + i + tap, sizeof (inputs));
+
+            for (int k = 0; k < 3; ++k)
+                sums[k] += phases[static_cast<std::size_t> (k + 1)][static_cast<std::size_t> (tap)] * inputs;
+        }
+
+        Lanes peak;
+        std::memcpy (&peak, line + i + centreTap, sizeof (peak));
+        peak = peak > -peak ? peak : -peak;
+
+        for (auto sum : sums)
+        {
+            sum = sum > -sum ? sum : -sum;
+            peak = sum > peak ? sum : peak;
+        }
+
+        std::memcpy (peaks + i, &peak, sizeof (peak));
+    }
+}
+
+using FourLanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+void peaksFourAtOnce (const float* line, int frames, float* peaks) noexcept { peaksOf<FourLanes> (line, frames, peaks); }
+
+// Machines with AVX2 (nearly all x86 ones) work out eight frames at once; the code for it is
+// built for AVX2 alone and chosen when the tool runs, so older machines run the four-lane one.
+#if defined(__x86_64__) || defined(__i386__)
+using EightLanes = float __attribute__ ((vector_size (8 * sizeof (float))));
+__attribute__ ((target ("avx2"))) void peaksEightAtOnce (const float* line, int frames, float* peaks) noexcept
+{
+    peaksOf<EightLanes> (line, frames, peaks);
+}
+#endif
 } // namespace
 
 const std::array<float, TruePeakDetector::tapsPerPhase>& TruePeakDetector::phaseTaps (int phase) noexcept
@@ -67,59 +121,47 @@ const std::array<float, TruePeakDetector::tapsPerPhase>& TruePeakDetector::phase
     return filter().byPhase[static_cast<std::size_t> (phase)];
 }
 
-void TruePeakDetector::prepare (int numChannels)
+void TruePeakDetector::prepare (int numChannels, Lanes lanes)
 {
     filter();
+#if defined(__x86_64__) || defined(__i386__)
+    peaksOfChunk = lanes == Lanes::widestAvailable && __builtin_cpu_supports ("avx2") ? peaksEightAtOnce : peaksFourAtOnce;
+#else
+    static_cast<void> (lanes);
+    peaksOfChunk = peaksFourAtOnce;
+#endif
     channelCount = numChannels;
-    history.assign (static_cast<std::size_t> (numChannels * 2 * tapsPerPhase), 0.0f);
+    history.assign (static_cast<std::size_t> (numChannels * (tapsPerPhase - 1)), 0.0f);
     reset();
 }
 
 void TruePeakDetector::reset() noexcept
 {
     std::fill (history.begin(), history.end(), 0.0f);
-    position = 0;
 }
 
 void TruePeakDetector::process (const float* const* channels, int frames, float* peaks) noexcept
 {
-    // The four phases of one tap are one short vector, so each input frame costs one
-    // multiply-add per tap whatever the machine's vector width.
-    using FourPhases = float __attribute__ ((vector_size (oversampling * sizeof (float))));
-    static_assert (oversampling == 4);
-
-    FourPhases taps[tapsPerPhase];
-
-    for (int tap = 0; tap < tapsPerPhase; ++tap)
-        for (int phase = 0; phase < oversampling; ++phase)
-            taps[tap][phase] = filter().byTap[static_cast<std::size_t> (tap)][static_cast<std::size_t> (phase)];
+    constexpr int kept = tapsPerPhase - 1;
+    alignas (32) float line[kept + chunkFrames + maxLanes] = {};
+    alignas (32) float chunkPeaks[chunkFrames + maxLanes];
 
     for (int ch = 0; ch < channelCount; ++ch)
     {
-        float* lines = history.data() + ch * 2 * tapsPerPhase;
-        const float* input = channels[ch];
-        int writeAt = position;
+        float* last = history.data() + ch * kept;
 
-        for (int n = 0; n < frames; ++n)
+        for (int start = 0; start < frames; start += chunkFrames)
         {
-            // Each frame is stored twice, so the last tapsPerPhase frames always sit in a row.
-            lines[writeAt] = input[n];
-            lines[writeAt + tapsPerPhase] = input[n];
-            writeAt = writeAt + 1 == tapsPerPhase ? 0 : writeAt + 1;
-            const float* window = lines + writeAt;
+            // The last input frames before the chunk, then the chunk, in one row.
+            const auto count = std::min (chunkFrames, frames - start);
+            std::copy (last, last + kept, line);
+            std::copy (channels[ch] + start, channels[ch] + start + count, line + kept);
+            peaksOfChunk (line, count, chunkPeaks);
+            std::copy (line + count, line + count + kept, last);
 
-            FourPhases sums = taps[0] * window[0];
-
-            for (int tap = 1; tap < tapsPerPhase; ++tap)
-                sums += taps[tap] * window[tap];
-
-            const FourPhases magnitudes = sums > -sums ? sums : -sums;
-            const auto peak = std::max (std::max (magnitudes[0], magnitudes[1]), std::max (magnitudes[2], magnitudes[3]));
-            peaks[n] = ch == 0 ? peak : std::max (peaks[n], peak);
+            for (int i = 0; i < count; ++i)
+                peaks[start + i] = ch == 0 ? chunkPeaks[i] : std::max (peaks[start + i], chunkPeaks[i]);
         }
-
-        if (ch == channelCount - 1)
-            position = writeAt;
     }
 
     if (channelCount == 0)

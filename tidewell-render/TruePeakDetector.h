@@ -22,7 +22,15 @@ public:
     /** Input frames on either side of a peak that the interpolation draws on. */
     static constexpr int reachFrames = tapsPerPhase / 2;
 
-    void prepare (int numChannels);
+    /** How many frames are filtered at once: as many as the machine's widest vectors take, or
+        four, as every machine does (tests compare the two). */
+    enum class Lanes
+    {
+        widestAvailable,
+        four,
+    };
+
+    void prepare (int numChannels, Lanes lanes = Lanes::widestAvailable);
     void reset() noexcept;
 
     /** Writes one linked true peak (linear) per frame into `peaks`. */
@@ -32,8 +40,12 @@ public:
     static const std::array<float, tapsPerPhase>& phaseTaps (int phase) noexcept;
 
 private:
+    static constexpr int chunkFrames = 256, maxLanes = 8;
+
+    using Kernel = void (*) (const float* line, int frames, float* peaks) noexcept;
+
+    Kernel peaksOfChunk = nullptr;
     int channelCount = 0;
-    int position = 0;
-    std::vector<float> history; // per channel, two copies of the last taps so a window is contiguous
+    std::vector<float> history; // per channel, the last tapsPerPhase - 1 input frames
 };
 } // namespace tidewell::render

@@ -7,12 +7,14 @@ namespace tidewell::render
 {
 namespace
 {
-// The peak estimate and the gain's own movement within a peak's reach are each a little
-// off the meter's; this keeps the meter's reading under the ceiling.
-constexpr double safetyMarginDb = 0.1;
 constexpr double reportedReductionDb = 1.0;
 
 double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
+
+int rampHalfFrames (const TruePeakLimiter::Settings& settings) noexcept
+{
+    return std::max (1, static_cast<int> (std::lround (settings.attackMs * 0.001 * settings.sampleRate / 2.0)));
+}
 } // namespace
 
 void TruePeakLimiter::SlidingMinimum::prepare (int windowLength)
@@ -61,6 +63,7 @@ float TruePeakLimiter::SlidingMinimum::push (std::int64_t index, float value) no
 void TruePeakLimiter::MovingAverage::prepare (int length)
 {
     ring.assign (static_cast<std::size_t> (length), 1.0);
+    inverseLength = 1.0 / length;
     reset();
 }
 
@@ -77,7 +80,17 @@ double TruePeakLimiter::MovingAverage::push (double value) noexcept
     sum += value - oldest;
     oldest = value;
     position = position + 1 == static_cast<int> (ring.size()) ? 0 : position + 1;
-    return sum / static_cast<double> (ring.size());
+    return sum * inverseLength;
+}
+
+TruePeakLimiter::Reach TruePeakLimiter::reachFor (const Settings& settings) noexcept
+{
+    // The two averages together ramp over `ramp` frames. A peak's gain must hold from the
+    // moment its interpolation starts reaching the delayed audio until it stops:
+    // reach + ramp frames of look-ahead, held for 2 reach + ramp frames.
+    const auto ramp = 2 * rampHalfFrames (settings) - 1;
+    const auto reach = TruePeakDetector::reachFrames;
+    return { TruePeakDetector::delayFrames + reach + ramp, 2 * reach + ramp };
 }
 
 void TruePeakLimiter::prepare (const Settings& settings)
@@ -85,16 +98,12 @@ void TruePeakLimiter::prepare (const Settings& settings)
     channelCount = settings.channels;
     ceiling = static_cast<float> (fromDecibels (settings.ceilingDb - safetyMarginDb));
 
-    // The two averages together ramp over `ramp` frames. A peak's gain must hold from the
-    // moment its interpolation starts reaching the delayed audio until it stops:
-    // reach + ramp frames of look-ahead, held for 2 reach + ramp frames.
-    const auto halfRamp = std::max (1, static_cast<int> (std::lround (settings.attackMs * 0.001 * settings.sampleRate / 2.0)));
-    const auto ramp = 2 * halfRamp - 1;
-    const auto reach = TruePeakDetector::reachFrames;
-    latency = TruePeakDetector::delayFrames + reach + ramp - 1;
+    const auto halfRamp = rampHalfFrames (settings);
+    const auto peakReach = reachFor (settings);
+    latency = peakReach.leadFrames - 1;
 
     detector.prepare (channelCount);
-    hold.prepare (2 * reach + ramp);
+    hold.prepare (peakReach.holdFrames);
     firstSmoothing.prepare (halfRamp);
     secondSmoothing.prepare (halfRamp);
     releaseCoefficient = std::exp (-1.0 / (settings.releaseMs * 0.001 * settings.sampleRate));

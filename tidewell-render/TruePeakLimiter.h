@@ -34,6 +34,19 @@ public:
         std::int64_t frames = 0;
     };
 
+    /** The peak estimate and the gain's own movement within a peak's reach are each a little
+        off the meter's; the limiter aims this far (dB) below its ceiling to stay under it. */
+    static constexpr double safetyMarginDb = 0.1;
+
+    /** Where one peak's gain holds at its lowest: from leadFrames before the peak reaches the
+        detector, for holdFrames frames. */
+    struct Reach
+    {
+        int leadFrames, holdFrames;
+    };
+
+    static Reach reachFor (const Settings& settings) noexcept;
+
     void prepare (const Settings& settings);
     void reset() noexcept;
 
@@ -65,7 +78,7 @@ private:
     struct MovingAverage
     {
         std::vector<double> ring;
-        double sum = 0.0;
+        double sum = 0.0, inverseLength = 1.0;
         int position = 0;
 
         void prepare (int length);

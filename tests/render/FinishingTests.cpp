@@ -131,6 +131,31 @@ TEST_F (Finishing, EveryRateAndMonoAreFinishedToTheTarget)
     }
 }
 
+TEST_F (Finishing, TheForecastOfTheLimiterLetsOnePassWriteEveryNamedTarget)
+{
+    const auto materials = finishingMaterials (materialSeconds);
+
+    for (std::size_t m = 0; m < materials.size(); ++m)
+    {
+        const auto input = path ("in" + std::to_string (m) + ".wav");
+        writeSound (input, materials[m].sound);
+
+        for (const auto& target : namedTargets)
+        {
+            const auto label = materials[m].name + " at " + target.name;
+            auto arguments = materials[m].settings;
+            arguments.insert (arguments.end(), { "--loudness", target.name, input, path ("finished.wav") });
+            const auto run = render (arguments);
+            ASSERT_EQ (run.exitCode, 0) << label << ": " << run.standardError;
+
+            // A second pass shows in the summary as "(2 passes)".
+            EXPECT_NE (run.standardOutput.find ("finishing gain"), std::string::npos) << label;
+            EXPECT_EQ (run.standardOutput.find ("passes)"), std::string::npos) << label << ":\n"
+                                                                               << run.standardOutput;
+        }
+    }
+}
+
 TEST_F (Finishing, AnIndependentMeterAgreesThatTheTargetIsMet)
 {
     const auto material = finishingMaterials (materialSeconds)[1];

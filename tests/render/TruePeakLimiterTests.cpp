@@ -160,6 +160,66 @@ TEST (TruePeakDetector, FindsThePeakBetweenSamples)
     }
 }
 
+/** The detector's peaks worked out the plain way, frame by frame: the sample itself (phase 0)
+    and the three interpolating phases, each summed from the oldest input frame on. */
+std::vector<float> plainTruePeaks (const Signal& signal)
+{
+    std::vector<float> peaks (signal.left.size(), 0.0f);
+
+    for (const auto* channel : { &signal.left, &signal.right })
+    {
+        const auto at = [&] (std::ptrdiff_t n) { return n >= 0 ? (*channel)[static_cast<std::size_t> (n)] : 0.0f; };
+
+        for (std::size_t n = 0; n < peaks.size(); ++n)
+        {
+            const auto newest = static_cast<std::ptrdiff_t> (n);
+            auto peak = std::abs (at (newest - TruePeakDetector::delayFrames));
+
+            for (int phase = 1; phase < TruePeakDetector::oversampling; ++phase)
+            {
+                const auto& taps = TruePeakDetector::phaseTaps (phase);
+                auto sum = taps[0] * at (newest - (TruePeakDetector::tapsPerPhase - 1));
+
+                for (int tap = 1; tap < TruePeakDetector::tapsPerPhase; ++tap)
+                    sum += taps[static_cast<std::size_t> (tap)] * at (newest - (TruePeakDetector::tapsPerPhase - 1) + tap);
+
+                peak = std::max (peak, std::abs (sum));
+            }
+
+            peaks[n] = std::max (peaks[n], peak);
+        }
+    }
+
+    return peaks;
+}
+
+TEST (TruePeakDetector, FindsTheSamePeaksOnEveryMachineAndAtEveryBlockLength)
+{
+    for (const auto& signal : testSignals (48000.0))
+    {
+        const auto expected = plainTruePeaks (signal);
+
+        for (const auto lanes : { TruePeakDetector::Lanes::widestAvailable, TruePeakDetector::Lanes::four })
+        {
+            for (const auto blockFrames : { 1, 37, 256, 4096 })
+            {
+                TruePeakDetector detector;
+                detector.prepare (2, lanes);
+                std::vector<float> peaks (signal.left.size());
+
+                for (std::size_t first = 0; first < peaks.size(); first += static_cast<std::size_t> (blockFrames))
+                {
+                    const auto frames = static_cast<int> (std::min (peaks.size() - first, static_cast<std::size_t> (blockFrames)));
+                    const float* channels[] = { signal.left.data() + first, signal.right.data() + first };
+                    detector.process (channels, frames, peaks.data() + first);
+                }
+
+                EXPECT_EQ (peaks, expected) << signal.name << ", blocks of " << blockFrames << (lanes == TruePeakDetector::Lanes::four ? ", four lanes" : ", widest lanes");
+            }
+        }
+    }
+}
+
 TEST (TruePeakLimiter, OutputTruePeakNeverPassesTheCeiling)
 {
     // The rates at which the reference meter oversamples four times, as the limiter does.
