@@ -18,6 +18,7 @@
 #include <iostream>
 #include <map>
 #include <poll.h>
+#include <sched.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -46,6 +47,19 @@ extern "C" void forwardInterrupt (int signalNumber)
     for (auto& process : runningProcesses)
         if (const auto id = process.load(); id > 0)
             ::kill (id, signalNumber);
+}
+
+/** The cores this process may run on: fewer than the machine's when it is confined (taskset,
+    a container's CPU set), which the machine's count would not show. */
+int availableCores()
+{
+    cpu_set_t allowed;
+    CPU_ZERO (&allowed);
+
+    if (::sched_getaffinity (0, sizeof (allowed), &allowed) == 0)
+        return std::max (1, CPU_COUNT (&allowed));
+
+    return static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
 }
 
 void installInterruptForwarding()
@@ -381,8 +395,7 @@ int runBatchCommand (const Options& options)
 
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
-    const auto cores = std::max (1u, std::thread::hardware_concurrency());
-    const auto jobs = static_cast<std::size_t> (std::min (maxRunning, options.jobs > 0 ? options.jobs : static_cast<int> (cores)));
+    const auto jobs = static_cast<std::size_t> (std::min (maxRunning, options.jobs > 0 ? options.jobs : availableCores()));
 
     installInterruptForwarding();
     ProgressDisplay display (! options.quiet, options.inputPaths.size());

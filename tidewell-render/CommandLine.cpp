@@ -316,7 +316,7 @@ Many files:
   --format wav|flac      the output format (default: the input's if it is WAV or
                          FLAC, else WAV)
   --jobs N               files leveled at once, each by its own plug-in instance
-                         (default: the number of cores)
+                         (default: the number of cores it may run on)
   --report PATH          write one row per file as .csv or .json
   One bad file never stops the others; the exit code is 0 only if every file
   succeeded, else the first failure's.

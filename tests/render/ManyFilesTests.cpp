@@ -144,8 +144,9 @@ TEST_F (ManyFiles, ShowEveryRunningFileAndTheWholeBatchOnATerminalAndOneLineAFil
             EXPECT_NE (screen.find (std::string (stage) + std::string (10 - std::strlen (stage), ' ') + name), std::string::npos) << stage << " " << name << ":\n"
                                                                                                                                   << screen;
 
-    // The overall line counts the files as they end, and is redrawn in place.
-    for (const auto* overall : { "0 of 3 files done", "1 of 3 files done", "2 of 3 files done", "3 of 3 files done, 100% overall" })
+    // The overall line counts the files as they end, and is redrawn in place. (The first two
+    // are alike and may end together; the third runs alone after them.)
+    for (const auto* overall : { "0 of 3 files done", "2 of 3 files done", "3 of 3 files done, 100% overall" })
         EXPECT_NE (screen.find (overall), std::string::npos) << overall << ":\n"
                                                              << screen;
 
@@ -161,6 +162,34 @@ TEST_F (ManyFiles, ShowEveryRunningFileAndTheWholeBatchOnATerminalAndOneLineAFil
         EXPECT_NE (piped.standardError.find (done), std::string::npos) << piped.standardError;
 
     EXPECT_EQ (piped.standardError.find ('\x1b'), std::string::npos) << piped.standardError;
+}
+
+TEST_F (ManyFiles, RunAsManyFilesAtOnceAsTheCoresItMayRunOnByDefault)
+{
+    const auto sound = steppedNoise (2, 48000, 20LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    writeSound (path ("first.wav"), sound);
+    writeSound (path ("second.wav"), sound);
+
+    // Each redraw of the terminal lists the running files above its "files done" line.
+    const auto mostRunningAtOnce = [&] (const std::string& cores) {
+        const auto shown = runInTerminal ({ "/usr/bin/taskset", "-c", cores, TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "64",
+                                            "--out-dir", path ("out-" + cores), path ("first.wav"), path ("second.wav") });
+        EXPECT_EQ (shown.exitCode, 0) << shown.standardError;
+        int most = 0;
+        std::size_t start = 0;
+
+        for (auto end = shown.standardError.find ("files done"); end != std::string::npos; end = shown.standardError.find ("files done", start))
+        {
+            const auto redraw = shown.standardError.substr (start, end - start);
+            most = std::max (most, (redraw.find ("first.wav") != std::string::npos ? 1 : 0) + (redraw.find ("second.wav") != std::string::npos ? 1 : 0));
+            start = end + 1;
+        }
+
+        return most;
+    };
+
+    EXPECT_EQ (mostRunningAtOnce ("0"), 1);
+    EXPECT_EQ (mostRunningAtOnce ("0,1"), 2);
 }
 
 TEST_F (ManyFiles, TheReportTakesItsFormFromItsExtension)
