@@ -113,9 +113,7 @@ inline T blend (T byte, T take, T colour) noexcept
 using Rows = float __attribute__ ((vector_size (rowsAtOnce * sizeof (traceLanes::Lanes))));
 using IntRows = std::int32_t __attribute__ ((vector_size (rowsAtOnce * sizeof (traceLanes::IntLanes))));
 using WordRows = std::uint16_t __attribute__ ((vector_size (rowsAtOnce * sizeof (traceLanes::Words))));
-using ByteRows = std::uint8_t __attribute__ ((vector_size (rowsAtOnce * 16))); // four pixels' twelve bytes (and four spare) in each row's 16
-using HalfByteRows = std::uint8_t __attribute__ ((vector_size (rowsAtOnce * 8)));
-using EightByteRows = std::uint64_t __attribute__ ((vector_size (rowsAtOnce * 16)));
+using EightByteRows = std::uint64_t __attribute__ ((vector_size (rowsAtOnce * 16))); // a row's first eight bytes, then its last four
 
 static_assert (__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "a pixel's bytes are moved as parts of wider integers");
 
@@ -166,84 +164,62 @@ inline Rows showingThrough (const traceColumn::Group& group, int row) noexcept
     return through;
 }
 
-/** Which column's share each byte of the four pixels' half (bytes 0-7 or 8-11) takes, for
-    its even or its odd bytes: a pixel's three bytes take its column's. */
-template <int half, int odd>
-struct ColumnOfByte
+/** The column whose share byte `byte` of a row's four pixels takes (the spare bytes past the
+    pixels' twelve take the last column's). */
+constexpr int columnOfByte (int byte) noexcept
+{
+    return byte / traceLanes::bytesPerPixel < traceLanes::width ? byte / traceLanes::bytesPerPixel : traceLanes::width - 1;
+}
+
+/** Word `lane` of each row's shares for its even (odd = 0) or odd bytes: the low word of the
+    32-bit share of that byte's column. */
+template <int odd>
+struct ShareOfByte
+{
+    static constexpr int at (int lane) noexcept { return lane / 8 * 8 + 2 * columnOfByte (2 * (lane % 8) + odd); }
+};
+
+/** For the even or odd bytes' shares made of 32-bit lanes: lane `lane` of each row holds the
+    shares of bytes 4 (lane % 4) + odd (low half, second = 0) and 4 (lane % 4) + 2 + odd (high
+    half, second = 1). */
+template <int odd, int second>
+struct ShareOfBytePair
 {
     static constexpr int at (int lane) noexcept
     {
-        const auto byte = 8 * half + 2 * (lane % traceLanes::width) + odd;
-        const auto column = byte / traceLanes::bytesPerPixel;
-        return lane / traceLanes::width * traceLanes::width + (column < traceLanes::width ? column : traceLanes::width - 1);
+        return lane / traceLanes::width * traceLanes::width + columnOfByte (4 * (lane % traceLanes::width) + 2 * second + odd);
     }
 };
 
-/** The lanes of a and of b (numbered after a's) as Pattern::at picks them for each lane of
-    the result. */
-template <typename Pattern, typename Result, typename Vector, std::size_t... lane>
-inline Result picked (Vector a, Vector b, std::index_sequence<lane...>) noexcept
+/** The lanes of a and of b (numbered after a's) as Pattern::at picks them for each lane. */
+template <typename Pattern, typename Vector, std::size_t... lane>
+inline Vector picked (Vector a, Vector b, std::index_sequence<lane...>) noexcept
 {
     return __builtin_shufflevector (a, b, Pattern::at (static_cast<int> (lane))...);
 }
 
-template <typename Pattern, typename Result = void, typename Vector>
-inline auto picked (Vector a, Vector b) noexcept
+template <typename Pattern, typename Vector>
+inline Vector picked (Vector a, Vector b) noexcept
 {
-    using Into = std::conditional_t<std::is_void_v<Result>, Vector, Result>;
-    return picked<Pattern, Into> (a, b, std::make_index_sequence<sizeof (Into) / sizeof (a[0])> {});
+    return picked<Pattern> (a, b, std::make_index_sequence<sizeof (Vector) / sizeof (a[0])> {});
 }
 
-/** Word `lane` of each row's shares: the low word of the 32-bit share of its byte's column. */
-template <int half>
-struct ShareOfByte
-{
-    static constexpr int at (int lane) noexcept
-    {
-        const auto column = (8 * half + lane % 8) / traceLanes::bytesPerPixel;
-        return lane / 8 * 8 + 2 * (column < traceLanes::width ? column : traceLanes::width - 1);
-    }
-};
-
-/** The share each byte of a half of the four pixels takes, from the columns' shares. Either way
-    gives the same words: picked straight from the shares where the target moves bytes freely,
-    or else the even bytes' shares in the low halves of 32-bit lanes and the odd bytes' in the
-    high halves, which needs no narrowing. */
-template <int half>
+/** The share each even (odd = 0) or odd byte of the four pixels takes, from the columns'
+    shares, a word for each. Either way gives the same words: picked straight from the shares
+    where the target moves bytes freely, or else made of 32-bit lanes that each hold two of
+    them, which our compiler builds far better without such moves. */
+template <int odd>
 inline WordRows sharesOfBytes (IntRows take) noexcept
 {
     if constexpr (shufflesBytes)
-        return picked<ShareOfByte<half>> (reinterpret_cast<WordRows> (take), reinterpret_cast<WordRows> (take));
+        return picked<ShareOfByte<odd>> (reinterpret_cast<WordRows> (take), reinterpret_cast<WordRows> (take));
     else
-        return reinterpret_cast<WordRows> (picked<ColumnOfByte<half, 0>> (take, take) | (picked<ColumnOfByte<half, 1>> (take, take) << 16));
+        return reinterpret_cast<WordRows> (picked<ShareOfBytePair<odd, 0>> (take, take) | (picked<ShareOfBytePair<odd, 1>> (take, take) << 16));
 }
 
-/** Bytes 8h to 8h + 7 of each row, a row's eight after the other's. */
-template <int half>
-struct HalfOfEachRow
-{
-    static constexpr int at (int lane) noexcept { return lane / 8 * 16 + 8 * half + lane % 8; }
-};
-
-/** The same, each byte followed by one of the second vector's (zeros): widened to words in place. */
-template <int half>
-struct InterleavedWithZeros
-{
-    static constexpr int at (int lane) noexcept { return lane % 2 == 1 ? 16 * rowsAtOnce : lane / 16 * 16 + 8 * half + lane % 16 / 2; }
-};
-
-/** Each row's low bytes of the first vector's words, then of the second's: words back to bytes. */
-struct LowBytesOfWords
-{
-    static constexpr int at (int lane) noexcept
-    {
-        const auto row = lane / 16, byte = lane % 16;
-        return byte < 8 ? row * 16 + 2 * byte : 16 * rowsAtOnce + row * 16 + 2 * (byte - 8);
-    }
-};
-
-/** The twelve bytes of four neighbouring pixels in each row. Only the pixels' own bytes are read. */
-inline ByteRows loadFourPixels (std::uint8_t* const* rows) noexcept
+/** The twelve bytes of four neighbouring pixels in each row, as words of two bytes each. Only
+    the pixels' own bytes are read. */
+inline WordRows loadFourPixels (std::uint8_t* const* rows) noexcept
 {
     EightByteRows bytes {};
 
@@ -256,12 +232,12 @@ inline ByteRows loadFourPixels (std::uint8_t* const* rows) noexcept
         bytes[2 * r + 1] = last4;
     }
 
-    return reinterpret_cast<ByteRows> (bytes);
+    return reinterpret_cast<WordRows> (bytes);
 }
 
-inline void storeFourPixels (std::uint8_t* const* rows, ByteRows bytes) noexcept
+inline void storeFourPixels (std::uint8_t* const* rows, WordRows words) noexcept
 {
-    const auto eights = reinterpret_cast<EightByteRows> (bytes);
+    const auto eights = reinterpret_cast<EightByteRows> (words);
 
     for (int r = 0; r < rowsAtOnce; ++r)
     {
@@ -271,27 +247,16 @@ inline void storeFourPixels (std::uint8_t* const* rows, ByteRows bytes) noexcept
     }
 }
 
-/** Bytes 0-7 (half 0) or 8-15 (half 1) of each row, as words. Either way gives the same words:
-    where the target moves bytes freely, interleaved with zeros inside each row's 16 bytes; else
-    converted, which without such moves our compiler builds far better. */
-template <int half>
-inline WordRows widened (ByteRows bytes) noexcept
-{
-    if constexpr (shufflesBytes)
-        return reinterpret_cast<WordRows> (picked<InterleavedWithZeros<half>> (bytes, ByteRows {}));
-    else
-        return convert<WordRows> (picked<HalfOfEachRow<half>, HalfByteRows> (bytes, bytes));
-}
-
 /** Lays the colour on four neighbouring pixels in each of the rows, pixel i of row r at
-    alpha[r * 4 + i]. */
-inline void blendFourPixels (std::uint8_t* const* rows, Rows alpha, WordRows colourLow, WordRows colourHigh) noexcept
+    alpha[r * 4 + i]: the even bytes in the low halves of the words and the odd ones in the high
+    halves are blended apart, so no byte is moved from its place. */
+inline void blendFourPixels (std::uint8_t* const* rows, Rows alpha, WordRows colourOfEvenBytes, WordRows colourOfOddBytes) noexcept
 {
     const auto take = takeOf<IntRows> (alpha);
-    const auto bytes = loadFourPixels (rows);
-    const auto low = blend (widened<0> (bytes), sharesOfBytes<0> (take), colourLow);
-    const auto high = blend (widened<1> (bytes), sharesOfBytes<1> (take), colourHigh);
-    storeFourPixels (rows, picked<LowBytesOfWords> (reinterpret_cast<ByteRows> (low), reinterpret_cast<ByteRows> (high)));
+    const auto pixels = loadFourPixels (rows);
+    const auto even = blend (static_cast<WordRows> (pixels & 0xff), sharesOfBytes<0> (take), colourOfEvenBytes);
+    const auto odd = blend (static_cast<WordRows> (pixels >> 8), sharesOfBytes<1> (take), colourOfOddBytes);
+    storeFourPixels (rows, even | static_cast<WordRows> (odd << 8));
 }
 
 /** traceKernels::Table::blendLines. */
@@ -299,7 +264,7 @@ inline void blendLines (const traceColumn::Group& group, const traceLanes::FourP
                         int rowFrom, int rowTo, int columns) noexcept
 {
     constexpr auto groupBytes = traceLanes::width * traceLanes::bytesPerPixel;
-    const auto low = forEachRow (colour.low), high = forEachRow (colour.high);
+    const auto even = forEachRow (colour.evenBytes), odd = forEachRow (colour.oddBytes);
     std::uint8_t spare[rowsAtOnce][groupBytes] {}; // stands in for rows past the last and pixels past the edge
     std::uint8_t* rows[rowsAtOnce];
 
@@ -314,7 +279,7 @@ inline void blendLines (const traceColumn::Group& group, const traceLanes::FourP
         for (auto row = rowFrom; row < rowTo; ++row)
         {
             std::memcpy (spare[0], groupTop + row * stride, count);
-            blendFourPixels (rows, 1.0f - showingThrough (group, row), low, high);
+            blendFourPixels (rows, 1.0f - showingThrough (group, row), even, odd);
             std::memcpy (groupTop + row * stride, spare[0], count);
         }
 
@@ -328,7 +293,7 @@ inline void blendLines (const traceColumn::Group& group, const traceLanes::FourP
         for (int r = 0; r < rowsAtOnce; ++r)
             rows[r] = groupTop + (row + r) * stride;
 
-        blendFourPixels (rows, 1.0f - showingThrough (group, row), low, high);
+        blendFourPixels (rows, 1.0f - showingThrough (group, row), even, odd);
     }
 
     if (row < rowTo)
@@ -336,7 +301,7 @@ inline void blendLines (const traceColumn::Group& group, const traceLanes::FourP
         for (int r = 0; r < rowsAtOnce; ++r)
             rows[r] = row + r < rowTo ? groupTop + (row + r) * stride : spare[r];
 
-        blendFourPixels (rows, 1.0f - showingThrough (group, row), low, high);
+        blendFourPixels (rows, 1.0f - showingThrough (group, row), even, odd);
     }
 }
 } // namespace tidewell::traceKernels::TIDEWELL_TRACE_TARGET

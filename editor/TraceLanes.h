@@ -18,15 +18,15 @@ inline constexpr int maximumSubColumns = 4;
 using Lanes = float __attribute__ ((vector_size (width * sizeof (float))));
 using IntLanes = std::int32_t __attribute__ ((vector_size (width * sizeof (std::int32_t))));
 
-/** Eight 16-bit values, a byte of four RGB pixels widened to each. */
+/** Eight 16-bit values: the even or the odd bytes of four RGB pixels (and four spare bytes). */
 using Words = std::uint16_t __attribute__ ((vector_size (8 * sizeof (std::uint16_t))));
 
 inline constexpr int bytesPerPixel = 3;
 
 /** An opaque colour as four neighbouring RGB pixels take it: the colour's byte for each of
-    the pixels' bytes 0-7 and 8-11, as they lie in memory. */
+    the pixels' even bytes (0, 2, ... 10) and odd bytes (1, 3, ... 11), as they lie in memory. */
 struct FourPixelColour
 {
-    Words low {}, high {};
+    Words evenBytes {}, oddBytes {};
 };
 } // namespace tidewell::traceLanes

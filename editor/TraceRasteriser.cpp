@@ -51,10 +51,10 @@ traceLanes::FourPixelColour fourPixelColour (juce::PixelARGB colour) noexcept
 
     for (int i = 0; i < traceLanes::width * traceLanes::bytesPerPixel; ++i)
     {
-        if (i < 8)
-            four.low[i] = bytes[i % traceLanes::bytesPerPixel];
+        if (i % 2 == 0)
+            four.evenBytes[i / 2] = bytes[i % traceLanes::bytesPerPixel];
         else
-            four.high[i - 8] = bytes[i % traceLanes::bytesPerPixel];
+            four.oddBytes[i / 2] = bytes[i % traceLanes::bytesPerPixel];
     }
 
     return four;

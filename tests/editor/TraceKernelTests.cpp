@@ -90,10 +90,10 @@ lanes::FourPixelColour fourPixelsOf (const std::array<juce::uint8, lanes::bytesP
 
     for (int i = 0; i < groupBytes; ++i)
     {
-        if (i < 8)
-            four.low[i] = pixel[static_cast<size_t> (i % lanes::bytesPerPixel)];
+        if (i % 2 == 0)
+            four.evenBytes[i / 2] = pixel[static_cast<size_t> (i % lanes::bytesPerPixel)];
         else
-            four.high[i - 8] = pixel[static_cast<size_t> (i % lanes::bytesPerPixel)];
+            four.oddBytes[i / 2] = pixel[static_cast<size_t> (i % lanes::bytesPerPixel)];
     }
 
     return four;
