@@ -1,13 +1,17 @@
 // The editor's drawing cost on the message thread, software renderer, moving data with all
 // seven traces on (allSeven:1) or the default ones, delta and gain (allSeven:0). "core%@60Hz"
 // is the share of one core a 60 Hz display takes, each tick repainting what the editor asks
-// for: the band of the trace screen whose pixels change, or nothing.
+// for: the band of the trace screen whose pixels change, or nothing. The trace drawing alone
+// is measured with the baseline's kernels and with the machine's own (machineKernels:0/1).
 #include "editor/ScaledBackground.h"
 #include "editor/TidewellAudioProcessorEditor.h"
+#include "editor/TraceRasteriser.h"
 #include "plugin/ParameterIDs.h"
 #include "tests/support/SyntheticDisplayFeed.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 #include "BinaryData.h"
 
@@ -124,9 +128,51 @@ void background (benchmark::State& state)
             tidewell::ScaledBackground::drawStretched (g, artwork, { 0.0f, 0.0f, 768.0f, 768.0f });
     }
 }
+/** Eight traces over the whole screen, two of them filled, as busy as music makes them. */
+tidewell::TracePicture busyPicture()
+{
+    tidewell::TracePicture picture;
+
+    for (const auto& style : tidewell::traces::paintOrder)
+    {
+        auto& trace = picture.add (style.colour, style.fillAlpha, tidewell::traces::fillBaseY (style.fillBase));
+        const auto offset = static_cast<float> (static_cast<int> (style.trace));
+
+        for (size_t k = 0; k < trace.y.size(); ++k)
+        {
+            const auto t = static_cast<float> (k);
+            trace.y[k] = 390.0f + 150.0f * std::sin (t * (0.03f + 0.01f * offset) + offset) + 20.0f * std::sin (t * 0.9f);
+        }
+    }
+
+    return picture;
+}
+
+/** The trace drawing alone: the busy picture drawn over the whole canvas. */
+void rasteriseTraces (benchmark::State& state)
+{
+    namespace traces = tidewell::traces;
+    const auto scale = static_cast<float> (state.range (0)) / 100.0f;
+    const juce::Point<int> origin { static_cast<int> (std::floor (traces::left * scale)), static_cast<int> (std::floor (traces::top * scale)) };
+    const auto width = static_cast<int> (std::ceil (traces::right * scale)) - origin.x;
+    const auto height = static_cast<int> (std::ceil (traces::bottom * scale)) - origin.y;
+    juce::Image canvas (juce::Image::RGB, width, height, true, juce::SoftwareImageType());
+
+    tidewell::TraceRasteriser rasteriser;
+    rasteriser.prepare (width, height, scale, origin);
+    rasteriser.useKernels (state.range (1) != 0 ? tidewell::traceKernels::kernelsForThisMachine() : tidewell::traceKernels::baselineKernels());
+    const auto picture = busyPicture();
+
+    for (auto _ : state)
+    {
+        juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
+        rasteriser.draw (picture, pixels, 0, height);
+    }
+}
 } // namespace
 
 BENCHMARK (tickAndTraceRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (fullRepaint)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (sixtyHertzDisplay)->ArgNames ({ "scale%", "allSeven" })->ArgsProduct ({ { 100, 200 }, { 1, 0 } })->Unit (benchmark::kMicrosecond);
+BENCHMARK (rasteriseTraces)->ArgNames ({ "scale%", "machineKernels" })->ArgsProduct ({ { 100, 200 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);
 BENCHMARK (background)->ArgNames ({ "cached", "wholeWindow" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } })->Unit (benchmark::kMicrosecond);

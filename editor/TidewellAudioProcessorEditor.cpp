@@ -25,7 +25,8 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
       updateBanner (BinaryData::updateAvailable_png, BinaryData::updateAvailable_pngSize),
       audioProcessor (owner),
       displayFeed (feed),
-      background (decodeResource (BinaryData::backplate_png, BinaryData::backplate_pngSize), layout::editorSize, layout::editorSize)
+      background (decodeResource (BinaryData::backplate_png, BinaryData::backplate_pngSize), layout::editorSize, layout::editorSize),
+      traceDisplay (feed)
 {
     audioProcessor.startUpdateCheck();
 
@@ -158,7 +159,32 @@ void TidewellAudioProcessorEditor::resized()
     settingsPanel->setBounds (layout::settingsPanel.toRectangle());
 }
 
+void TidewellAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    {
+        // The trace display paints its own background.
+        juce::Graphics::ScopedSaveState outsideTheScreen (g);
+        g.excludeClipRegion (tidewell::TraceDisplay::getArea());
+
+        if (! g.isClipEmpty())
+            background.draw (g);
+    }
+
+    traceDisplay.paint (g, background, tracesShown());
+}
+
 bool TidewellAudioProcessorEditor::isShown (const char* toggleParameterID) const
 {
     return toggles[static_cast<size_t> (layout::indexOf (layout::toggles, toggleParameterID))].getToggleState();
+}
+
+tidewell::TraceDisplay::Shown TidewellAudioProcessorEditor::tracesShown() const
+{
+    tidewell::TraceDisplay::Shown shown;
+
+    for (const auto& [trace, toggle] : tidewell::TraceDisplay::toggles)
+        shown.traces[static_cast<size_t> (trace)] = isShown (toggle);
+
+    shown.targetKnobValue = knobs[static_cast<size_t> (layout::indexOf (layout::knobs, tidewell::ParamIDs::level))].getValue();
+    return shown;
 }

@@ -8,9 +8,7 @@
 #include "editor/QuillmarshSlider.h"
 #include "editor/ScaledBackground.h"
 #include "editor/ToggleWithImageLookAndFeel.h"
-#include "editor/TraceHistories.h"
-#include "editor/TracePicture.h"
-#include "editor/TraceScreen.h"
+#include "editor/TraceDisplay.h"
 #include "engine/DisplayFeed.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "preferences/SettingsPanel.h"
@@ -36,22 +34,19 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** One refresh tick: samples the display feed into the histories, asks for a repaint of
-        the rows of the trace screen that change, switches the lamps and, once per process,
-        shows the update banner. */
+    /** One refresh tick: ticks the trace display and repaints the band of it that changes,
+        switches the lamps and, once per process, shows the update banner. */
     void timerCallback() override;
 
-    const tidewell::TraceHistories& getTraceHistories() const noexcept { return histories; }
-
-    /** What the last tick asked to repaint: a band of the trace screen, or nothing. */
-    juce::Rectangle<int> getLastTickRepaintArea() const noexcept { return lastTickRepaintArea; }
+    // For tests and benchmarks: the trace display's histories and its last repaint band.
+    const tidewell::TraceHistories& getTraceHistories() const noexcept { return traceDisplay.getHistories(); }
+    juce::Rectangle<int> getLastTickRepaintArea() const noexcept { return traceDisplay.getLastTickRepaintArea(); }
 
 private:
-    /** The shown traces as the screen would show them now, in the order they are painted. */
-    void describeTraces (tidewell::TracePicture& picture) const;
-    void repaintChangedRowsOfTheScreen();
-
     bool isShown (const char* toggleParameterID) const;
+
+    /** What the toggles and the Target knob ask the trace display to show now. */
+    tidewell::TraceDisplay::Shown tracesShown() const;
 
     // Look-and-feels come before the components that use them, and every attachment after
     // its control, so destruction releases attachments, then controls, then look-and-feels.
@@ -73,17 +68,10 @@ private:
     const tidewell::DisplayFeed& displayFeed;
     std::array<juce::ToggleButton, tidewell::layout::toggles.size()> toggles; // by row of the toggle table
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, tidewell::layout::toggles.size()> buttonAttachments;
-    tidewell::TraceHistories histories;
 
-    // Drawing state kept between paints: once built for a pixel scale, a paint allocates nothing.
+    // The backplate, kept scaled for the current pixel scale, and the live traces over it.
     tidewell::ScaledBackground background;
-    tidewell::TraceScreen traceScreen;
-    tidewell::TracePicture paintedPicture;
-
-    // What the screen shows since the last repaint a tick asked for, and the next picture.
-    tidewell::TracePicture screenPicture, nextPicture;
-    bool screenPictureKnown = false;
-    juce::Rectangle<int> lastTickRepaintArea;
+    tidewell::TraceDisplay traceDisplay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessorEditor)
 };

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/TraceRounding.h"
+#include "editor/TraceArithmetic.h"
+#include "editor/TraceColumnGroup.h"
 
 #include <algorithm>
 #include <tuple>
@@ -17,8 +18,8 @@ inline float heldNearCanvas (float y, int canvasHeight) noexcept
 /** The rows [first, end) that something reaching from `highest` down to `lowest` touches. */
 inline std::pair<int, int> rowsTouched (float highest, float lowest, int canvasHeight) noexcept
 {
-    const auto first = traceRounding::floorToInt (heldNearCanvas (highest, canvasHeight));
-    return { first, std::max (first, traceRounding::ceilToInt (heldNearCanvas (lowest, canvasHeight))) };
+    const auto first = traceArithmetic::floorToInt (heldNearCanvas (highest, canvasHeight));
+    return { first, std::max (first, traceArithmetic::ceilToInt (heldNearCanvas (lowest, canvasHeight))) };
 }
 
 /** One layer of a trace in one pixel column: the span [top, bottom) it covers at each of the
@@ -49,8 +50,8 @@ struct Spans
         }
 
         std::tie (first, end) = rowsTouched (highestTop, lowestBottom, canvasHeight);
-        fullFrom = std::clamp (traceRounding::ceilToInt (heldNearCanvas (lowestTop, canvasHeight)), first, end);
-        fullTo = std::clamp (traceRounding::floorToInt (heldNearCanvas (highestBottom, canvasHeight)), fullFrom, end);
+        fullFrom = std::clamp (traceArithmetic::ceilToInt (heldNearCanvas (lowestTop, canvasHeight)), first, end);
+        fullTo = std::clamp (traceArithmetic::floorToInt (heldNearCanvas (highestBottom, canvasHeight)), fullFrom, end);
     }
 
     /** The share of row [row, row + 1) the spans cover. */
@@ -60,9 +61,28 @@ struct Spans
         float covered = 0.0f;
 
         for (int s = 0; s < count; ++s)
-            covered += std::clamp (std::min (bottom[s], r + 1.0f) - std::max (top[s], r), 0.0f, 1.0f);
+            covered += traceArithmetic::shareOfRow (top[s], bottom[s], r, r + 1.0f);
 
         return covered / static_cast<float> (count);
     }
 };
+
+/** Takes a layer's spans in columns [firstColumn, firstColumn + 4) of a group from its
+    samples, subColumns to a column; columns from lastColumn on repeat lastColumn's. */
+inline void gather (Group::Layer& into, const float* tops, const float* bottoms, int subColumns, float alpha, int firstColumn, int lastColumn) noexcept
+{
+    into.subColumns = alpha > 0.0f ? subColumns : 0;
+    into.weight = alpha / static_cast<float> (subColumns);
+
+    for (int i = 0; i < traceLanes::width; ++i)
+    {
+        const auto first = static_cast<size_t> (std::min (firstColumn + i, lastColumn) * subColumns);
+
+        for (size_t j = 0; j < static_cast<size_t> (into.subColumns); ++j)
+        {
+            into.top[j][i] = tops[first + j];
+            into.bottom[j][i] = bottoms[first + j];
+        }
+    }
+}
 } // namespace tidewell::traceColumn

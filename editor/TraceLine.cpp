@@ -66,11 +66,12 @@ void TraceLine::sampleBrush (const TraceSampling& sampling, float radius, float*
     // the touching point lies inside the segment, and the round end at a point only across the
     // gap the two edge lines leave where the line turns away from that edge (and at its ends).
     // Where each reaches is worked out first, four segments and points at a time.
-    using namespace traceLanes;
+    using namespace traceArithmetic;
+    using traceLanes::Lanes, traceLanes::width;
     const auto reach = [&sampling] (Reach& into, size_t k, Lanes left, Lanes right) {
         const auto from = sampling.firstFrom (left);
         store (&into.from[k], from);
-        store (&into.to[k], lanesMax (from, sampling.endTo (right)));
+        store (&into.to[k], larger (from, sampling.endTo (right)));
     };
 
     const auto lastPoint = splat (static_cast<float> (segmentCount));
@@ -89,8 +90,8 @@ void TraceLine::sampleBrush (const TraceSampling& sampling, float radius, float*
         const auto before = Lanes { k == 0 ? 0.0f : shift[k - 1], shifts[0], shifts[1], shifts[2] };
         const auto left = start - radius, right = start + radius;
         const auto first = index == 0.0f, last = index == lastPoint;
-        reach (topEnd, k, first ? left : lanesMax (start + before, left), last ? right : lanesMin (start + shifts, right));
-        reach (bottomEnd, k, first ? left : lanesMax (start - before, left), last ? right : lanesMin (start - shifts, right));
+        reach (topEnd, k, first ? left : larger (start + before, left), last ? right : smaller (start + shifts, right));
+        reach (bottomEnd, k, first ? left : larger (start - before, left), last ? right : smaller (start - shifts, right));
     }
 
     for (size_t k = 0; k < pointY.size(); ++k)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/TraceArithmetic.h"
 #include "editor/TraceLanes.h"
 #include "editor/TraceMapping.h"
 
@@ -15,7 +16,7 @@ namespace tidewell
 class TraceSampling
 {
 public:
-    static constexpr int maximumSubColumns = 4;
+    static constexpr int maximumSubColumns = traceLanes::maximumSubColumns;
 
     /** The canvas is this many device pixels wide and holds this many device pixels per
         editor pixel; at least this many samples are taken across an editor pixel (but no
@@ -33,12 +34,12 @@ public:
     traceLanes::IntLanes firstFrom (traceLanes::Lanes left) const noexcept
     {
         // Sample s lies at (s + 0.5) / perColumn.
-        return heldToCount (traceLanes::ceilToInt (heldNearSamples (left * static_cast<float> (perColumn) - 0.5f)));
+        return heldToCount (traceArithmetic::ceilToInt (heldNearSamples (left * static_cast<float> (perColumn) - 0.5f)));
     }
 
     traceLanes::IntLanes endTo (traceLanes::Lanes right) const noexcept
     {
-        return heldToCount (traceLanes::floorToInt (heldNearSamples (right * static_cast<float> (perColumn) - 0.5f)) + 1);
+        return heldToCount (traceArithmetic::floorToInt (heldNearSamples (right * static_cast<float> (perColumn) - 0.5f)) + 1);
     }
 
     const std::vector<float>& sampleX() const noexcept { return x; }
@@ -49,12 +50,13 @@ private:
     /** Just beyond the samples either side, so rounding stays in int's range; NaN goes before. */
     traceLanes::Lanes heldNearSamples (traceLanes::Lanes s) const noexcept
     {
-        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::splat (-1.0f)), traceLanes::splat (static_cast<float> (sampleCount())));
+        using namespace traceArithmetic;
+        return smaller (larger (s, splat (-1.0f)), splat (static_cast<float> (sampleCount())));
     }
 
     traceLanes::IntLanes heldToCount (traceLanes::IntLanes s) const noexcept
     {
-        return traceLanes::lanesMin (traceLanes::lanesMax (s, traceLanes::IntLanes {}), traceLanes::IntLanes {} + sampleCount());
+        return traceArithmetic::smaller (traceArithmetic::larger (s, traceLanes::IntLanes {}), traceLanes::IntLanes {} + sampleCount());
     }
 
     std::vector<float> x;

@@ -69,6 +69,12 @@ inline float guideScale (double targetKnobValue) noexcept
     return targetKnobValue <= 0.5 ? 1.0f : static_cast<float> ((targetKnobValue - 0.5) * 5.25 * 2.0 + 0.75);
 }
 
+/** The height a fill ends at. */
+inline constexpr float fillBaseY (FillBase base) noexcept
+{
+    return base == FillBase::centreLine ? centreY : (base == FillBase::bottomEdge ? bottom : 0.0f);
+}
+
 inline constexpr float gainScale = 2.0f; // unity gain on the centre line
 inline constexpr float transientScale = 2.0f; // flux exactly at its threshold on the bottom edge
 

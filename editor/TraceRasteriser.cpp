@@ -1,6 +1,5 @@
 // The trace screen's lines and fills, blended straight into the canvas: the lines four columns at
-// a time (and two rows at once where the machine can), the fills' insides in runs of neighbouring
-// columns.
+// a time by the machine's kernels, the fills' insides in runs of neighbouring columns.
 #include "editor/TraceRasteriser.h"
 
 #include <algorithm>
@@ -11,22 +10,15 @@ namespace tidewell
 {
 namespace
 {
-// The widest stroke: its rows hold every stroke of its trace, as they share one centre.
-constexpr size_t widestStroke = 0;
-constexpr size_t coreStroke = std::size (traces::lineLayers) - 1; // the narrowest, drawn last
-static_assert (traces::lineLayers[0].width >= traces::lineLayers[1].width && traces::lineLayers[1].width >= traces::lineLayers[2].width);
-
-/** An opaque colour blended at some alpha, in 8-bit fixed point: the same arithmetic for a
-    lone pixel and for a run, so a pixel's result never depends on how it was reached. It
-    rounds down, as the framework's own blending does, so a faint glow is not a level brighter
-    than the framework would paint it. */
+/** An opaque colour blended at some alpha into a column of pixels: the same arithmetic as the
+    kernels' (TraceKernelSource.h), so a pixel's result never depends on how it was reached. */
 struct Blend
 {
     juce::uint32 keep, red, green, blue;
 
     Blend (juce::PixelARGB colour, float alpha)
     {
-        const auto take = static_cast<juce::uint32> (alpha * 256.0f + 0.5f);
+        const auto take = traceArithmetic::takeOf<juce::uint32> (alpha);
         keep = 256 - take;
         red = colour.getRed() * take;
         green = colour.getGreen() * take;
@@ -37,47 +29,37 @@ struct Blend
     {
         // Copies, so the compiler need not reload them after every byte it stores.
         const auto k = keep, r = red, g = green, b = blue;
+        const auto blended = [k] (juce::uint8 byte, juce::uint32 taken) { return static_cast<juce::uint8> (traceArithmetic::blendWeighted<juce::uint32> (byte, k, taken)); };
 
         for (int i = 0; i < rows; ++i, pixel += lineStride)
         {
-            pixel[juce::PixelRGB::indexR] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexR] * k + r) >> 8);
-            pixel[juce::PixelRGB::indexG] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexG] * k + g) >> 8);
-            pixel[juce::PixelRGB::indexB] = static_cast<juce::uint8> ((pixel[juce::PixelRGB::indexB] * k + b) >> 8);
+            pixel[juce::PixelRGB::indexR] = blended (pixel[juce::PixelRGB::indexR], r);
+            pixel[juce::PixelRGB::indexG] = blended (pixel[juce::PixelRGB::indexG], g);
+            pixel[juce::PixelRGB::indexB] = blended (pixel[juce::PixelRGB::indexB], b);
         }
     }
 };
-} // namespace
 
-juce::Range<int> TracePicture::rowsCovered() const noexcept
+/** The colour's byte for each byte of four neighbouring RGB pixels, as the kernels lay it. */
+traceLanes::FourPixelColour fourPixelColour (juce::PixelARGB colour) noexcept
 {
-    if (count == 0)
-        return {};
+    static_assert (sizeof (juce::PixelRGB) == traceLanes::bytesPerPixel);
+    juce::PixelRGB pixel;
+    pixel.set (colour);
+    const auto* const bytes = reinterpret_cast<const juce::uint8*> (&pixel);
+    traceLanes::FourPixelColour four;
 
-    const auto reach = traces::lineLayers[widestStroke].width * 0.5f;
-    auto top = traces::bottom;
-    auto bottom = traces::top;
-
-    for (size_t i = 0; i < static_cast<size_t> (count); ++i)
+    for (int i = 0; i < traceLanes::width * traceLanes::bytesPerPixel; ++i)
     {
-        const auto& trace = traces[i];
-        const auto [highest, lowest] = std::minmax_element (trace.y.begin(), trace.y.end());
-        top = std::min (top, *highest - reach);
-        bottom = std::max (bottom, *lowest + reach);
-
-        if (trace.fillAlpha > 0.0f)
-        {
-            top = std::min (top, trace.fillBaseY);
-            bottom = std::max (bottom, trace.fillBaseY);
-        }
+        if (i % 2 == 0)
+            four.evenBytes[i / 2] = bytes[i % traceLanes::bytesPerPixel];
+        else
+            four.oddBytes[i / 2] = bytes[i % traceLanes::bytesPerPixel];
     }
 
-    // One pixel more each way for the antialiased ends and the rounding to device pixels.
-    const auto first = static_cast<int> (std::floor (std::clamp (top, traces::top, traces::bottom))) - 1;
-    const auto end = static_cast<int> (std::ceil (std::clamp (bottom, traces::top, traces::bottom))) + 1;
-    const auto screenTop = static_cast<int> (traces::top);
-    const auto screenBottom = static_cast<int> (traces::bottom);
-    return { std::clamp (first, screenTop, screenBottom), std::clamp (end, screenTop, screenBottom) };
+    return four;
 }
+} // namespace
 
 void TraceRasteriser::prepare (int canvasWidth, int canvasHeight, float pixelScale, juce::Point<int> canvasOrigin)
 {
@@ -88,22 +70,20 @@ void TraceRasteriser::prepare (int canvasWidth, int canvasHeight, float pixelSca
 
     const auto firstX = traces::xForEntry (0) * scale - static_cast<float> (origin.x);
     const auto step = traces::entryStep (scale);
-    fine.prepare (width, scale, 4, firstX, step);
-    coarse.prepare (width, scale, 2, firstX, step);
     fillInsides.resize (static_cast<size_t> (width));
 
-    const auto measureOn = [] (Layer& layer, const TraceSampling& sampling) {
-        layer.sampling = &sampling;
-        layer.top.resize (static_cast<size_t> (sampling.sampleCount()));
-        layer.bottom.resize (static_cast<size_t> (sampling.sampleCount()));
+    const auto measure = [&] (Layer& layer, int samplesPerPixel) {
+        layer.sampling.prepare (width, scale, samplesPerPixel, firstX, step);
+        layer.top.resize (static_cast<size_t> (layer.sampling.sampleCount()));
+        layer.bottom.resize (static_cast<size_t> (layer.sampling.sampleCount()));
     };
 
-    measureOn (fill, coarse);
+    measure (fill, traces::fillSamplesPerPixel);
 
     for (size_t i = 0; i < strokeCount; ++i)
     {
         strokes[i].alpha = traces::lineLayers[i].alpha;
-        measureOn (strokes[i], i == coreStroke ? fine : coarse);
+        measure (strokes[i], traces::lineLayers[i].samplesPerPixel);
     }
 }
 
@@ -124,12 +104,12 @@ void TraceRasteriser::draw (const TracePicture& picture, juce::Image::BitmapData
         line.set (shown.y, scale, static_cast<float> (origin.y));
 
         if (fill.alpha > 0.0f)
-            line.sampleFill (*fill.sampling, shown.fillBaseY * scale - static_cast<float> (origin.y), fill.top.data(), fill.bottom.data());
+            line.sampleFill (fill.sampling, shown.fillBaseY * scale - static_cast<float> (origin.y), fill.top.data(), fill.bottom.data());
 
         for (size_t i = 0; i < strokeCount; ++i)
-            line.sampleBrush (*strokes[i].sampling, traces::lineLayers[i].width * 0.5f * scale, strokes[i].top.data(), strokes[i].bottom.data());
+            line.sampleBrush (strokes[i].sampling, traces::lineLayers[i].width * 0.5f * scale, strokes[i].top.data(), strokes[i].bottom.data());
 
-        fourPixels = traceLanes::FourPixelBlend (colour);
+        fourPixels = fourPixelColour (colour);
 
         for (int column = 0; column < width; column += traceLanes::width)
             drawGroup (column, canvas, rowBegin, rowEnd);
@@ -143,20 +123,21 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
 {
     const auto columns = std::min (traceLanes::width, width - firstColumn);
     const auto lastColumn = firstColumn + columns - 1;
-    group.gather (0, fill.top.data(), fill.bottom.data(), fill.sampling->subColumns(), fill.alpha, firstColumn, lastColumn);
+    traceColumn::gather (group.layers[0], fill.top.data(), fill.bottom.data(), fill.sampling.subColumns(), fill.alpha, firstColumn, lastColumn);
 
     for (size_t i = 0; i < strokeCount; ++i)
-        group.gather (i + 1, strokes[i].top.data(), strokes[i].bottom.data(), strokes[i].sampling->subColumns(), strokes[i].alpha, firstColumn, lastColumn);
+        traceColumn::gather (group.layers[i + 1], strokes[i].top.data(), strokes[i].bottom.data(), strokes[i].sampling.subColumns(), strokes[i].alpha,
+                             firstColumn, lastColumn);
 
     // The strokes share one centre, so the widest holds them all, and the fill's line too:
     // the group's lines lie in the rows its columns' widest strokes reach.
-    const auto& outline = group.layers[1 + widestStroke];
+    const auto& outline = group.layers[1 + traces::widestLineLayer];
     auto highest = outline.top[0], lowest = outline.bottom[0];
 
     for (size_t j = 1; j < static_cast<size_t> (outline.subColumns); ++j)
     {
-        highest = traceLanes::lanesMin (highest, outline.top[j]);
-        lowest = traceLanes::lanesMax (lowest, outline.bottom[j]);
+        highest = traceArithmetic::smaller (highest, outline.top[j]);
+        lowest = traceArithmetic::larger (lowest, outline.bottom[j]);
     }
 
     auto [linesFirst, linesEnd] = traceColumn::rowsTouched (highest[0], lowest[0], height);
@@ -175,17 +156,8 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
     const auto linesFrom = std::clamp (linesFirst, rowBegin, rowEnd);
     const auto linesTo = std::clamp (linesEnd, linesFrom, rowEnd);
     auto* const groupTop = canvas.getPixelPointer (firstColumn, 0);
-    const auto stride = canvas.lineStride;
 
-    if (columns < traceLanes::width)
-        for (auto row = linesFrom; row < linesTo; ++row)
-            fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row), columns);
-#if TIDEWELL_TRACE_TWO_ROWS
-    else if (twoRowsAtOnce)
-        blendLinesTwoRowsAtOnce (groupTop, stride, linesFrom, linesTo);
-#endif
-    else
-        blendLines (groupTop, stride, linesFrom, linesTo);
+    kernels->blendLines (group, fourPixels, groupTop, canvas.lineStride, linesFrom, linesTo, columns);
 
     if (fill.alpha <= 0.0f)
         return;
@@ -194,28 +166,9 @@ void TraceRasteriser::drawGroup (int firstColumn, juce::Image::BitmapData& canva
         drawFillBeyondLines (column, canvas, rowBegin, rowEnd, linesFirst, linesEnd);
 }
 
-void TraceRasteriser::blendLines (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept
-{
-    for (auto row = rowFrom; row < rowTo; ++row)
-        fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
-}
-
-#if TIDEWELL_TRACE_TWO_ROWS
-TIDEWELL_TRACE_TWO_ROWS_CODE void TraceRasteriser::blendLinesTwoRowsAtOnce (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept
-{
-    auto row = rowFrom;
-
-    for (; row + 1 < rowTo; row += 2)
-        fourPixels.intoTwoRows (groupTop + row * stride, stride, 1.0f - group.showingThroughTwoRows (row));
-
-    if (row < rowTo)
-        fourPixels.into (groupTop + row * stride, 1.0f - group.showingThrough (row));
-}
-#endif
-
 void TraceRasteriser::drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd)
 {
-    const auto subColumns = fill.sampling->subColumns();
+    const auto subColumns = fill.sampling.subColumns();
     const auto firstSample = static_cast<size_t> (column * subColumns);
     fillSpans.set (fill.top.data() + firstSample, fill.bottom.data() + firstSample, subColumns, height);
     auto* const columnTop = canvas.getPixelPointer (column, 0);
@@ -283,7 +236,7 @@ void TraceRasteriser::blendFillInsides (juce::Image::BitmapData& canvas) const
                 auto* bytes = canvas.getPixelPointer (stripStart, row);
 
                 for (size_t i = 0; i < added.size(); ++i)
-                    bytes[i] = static_cast<juce::uint8> (static_cast<juce::uint16> (bytes[i] * keep + added[i]) >> 8);
+                    bytes[i] = static_cast<juce::uint8> (traceArithmetic::blendWeighted<juce::uint16> (bytes[i], keep, added[i]));
             }
 
             for (auto column = stripStart; column < stripEnd; ++column)

@@ -2,6 +2,7 @@
 
 #include "editor/TraceColumn.h"
 #include "editor/TraceColumnGroup.h"
+#include "editor/TraceKernels.h"
 #include "editor/TraceLine.h"
 #include "editor/TracePicture.h"
 
@@ -20,7 +21,7 @@ namespace tidewell
     A trace's layers share its colour, so in each pixel they make one paint of that colour:
     a pixel is blended once for each trace that reaches it, in paint order. The lines are
     drawn four neighbouring columns at a time, a column to a lane of the machine's vectors,
-    and two rows at once on machines whose registers hold twice as many lanes. */
+    by the kernels this machine runs best (TraceKernels.h). */
 class TraceRasteriser
 {
 public:
@@ -32,9 +33,9 @@ public:
         screen's background; the result of each row is the same whichever rows are drawn. */
     void draw (const TracePicture& picture, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
 
-    /** Where the machine can, two rows of a group are worked out at once (the default); tests
-        compare the pixels either way. */
-    void workOutTwoRowsAtOnce (bool where) noexcept { twoRowsAtOnce = where && traceLanes::canDoTwoRows(); }
+    /** Draws with these kernels rather than the machine's own choice; tests compare the pixels
+        of every set the machine runs. */
+    void useKernels (const traceKernels::Table& kernelsToUse) noexcept { kernels = &kernelsToUse; }
 
 private:
     static constexpr size_t strokeCount = std::size (traces::lineLayers);
@@ -42,7 +43,7 @@ private:
     /** The spans of one layer at every sample of its sampling, and how strongly it is laid. */
     struct Layer
     {
-        const TraceSampling* sampling = nullptr;
+        TraceSampling sampling;
         float alpha = 0.0f;
         std::vector<float> top, bottom;
     };
@@ -54,29 +55,22 @@ private:
     };
 
     void drawGroup (int firstColumn, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd);
-    void blendLines (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept;
-#if TIDEWELL_TRACE_TWO_ROWS
-    TIDEWELL_TRACE_TWO_ROWS_CODE void blendLinesTwoRowsAtOnce (juce::uint8* groupTop, int stride, int rowFrom, int rowTo) const noexcept;
-#endif
     void drawFillBeyondLines (int column, juce::Image::BitmapData& canvas, int rowBegin, int rowEnd, int linesFirst, int linesEnd);
     void blendFillInsides (juce::Image::BitmapData& canvas) const;
 
     int width = 0, height = 0;
     float scale = 1.0f;
     juce::Point<int> origin;
-    // The core is measured more finely than the glows and the fill: two samples across an
-    // editor pixel do not smooth a near-vertical core, while a faint glow's edge needs no more.
-    TraceSampling fine, coarse;
     TraceLine line;
 
     // The trace being drawn, kept between pictures so drawing allocates nothing.
     juce::PixelARGB colour; // opaque
     Layer fill; // alpha 0 without a fill
     std::array<Layer, strokeCount> strokes;
-    traceLanes::FourPixelBlend fourPixels { juce::PixelARGB() };
+    traceLanes::FourPixelColour fourPixels;
     static_assert (strokeCount + 1 == traceColumn::Group::layerCount);
     traceColumn::Group group; // the fill and each stroke in four neighbouring columns
-    bool twoRowsAtOnce = traceLanes::canDoTwoRows();
+    const traceKernels::Table* kernels = &traceKernels::kernelsForThisMachine();
     traceColumn::Spans fillSpans; // the fill in one column, for its rows beyond the lines
     std::vector<std::array<Run, 2>> fillInsides; // each column's rows inside the fill, above and below the lines
 };

@@ -1,6 +1,6 @@
-// The rasteriser works out two rows of a group at once on machines that can, one row at a time
-// on the others: both must leave exactly the same pixels, over fills and lines, spikes off the
-// screen, whole paints and bands of odd rows, at every scale.
+// The rasteriser draws with the kernels the machine runs best (two rows of a group at once with
+// AVX2, one row at a time with the baseline's): both must leave exactly the same pixels, over
+// fills and lines, spikes off the screen, whole paints and bands of odd rows, at every scale.
 #include "EditorTestSupport.h"
 
 #include "editor/TraceRasteriser.h"
@@ -38,7 +38,7 @@ tidewell::TracePicture busyPicture (int seed)
     return picture;
 }
 
-juce::Image drawn (const tidewell::TracePicture& picture, float scale, bool twoRowsAtOnce, int rowBegin, int rowEnd)
+juce::Image drawn (const tidewell::TracePicture& picture, float scale, const tidewell::traceKernels::Table& kernels, int rowBegin, int rowEnd)
 {
     const juce::Point<int> origin { static_cast<int> (std::floor (traces::left * scale)), static_cast<int> (std::floor (traces::top * scale)) };
     const auto width = static_cast<int> (std::ceil (traces::right * scale)) - origin.x;
@@ -48,17 +48,20 @@ juce::Image drawn (const tidewell::TracePicture& picture, float scale, bool twoR
 
     tidewell::TraceRasteriser rasteriser;
     rasteriser.prepare (width, height, scale, origin);
-    rasteriser.workOutTwoRowsAtOnce (twoRowsAtOnce);
+    rasteriser.useKernels (kernels);
     juce::Image::BitmapData pixels (canvas, juce::Image::BitmapData::readWrite);
     rasteriser.draw (picture, pixels, rowBegin, rowEnd);
     return canvas;
 }
 } // namespace
 
-TEST (TraceRasteriser, DrawsTheSamePixelsWorkingOutTwoRowsAtOnceAsOneAtATime)
+TEST (TraceRasteriser, DrawsTheSamePixelsWithTheMachinesKernelsAsWithTheBaselines)
 {
-    if (! tidewell::traceLanes::canDoTwoRows())
-        GTEST_SKIP() << "this machine works out one row at a time";
+    const auto& baseline = tidewell::traceKernels::baselineKernels();
+    const auto& machines = tidewell::traceKernels::kernelsForThisMachine();
+
+    if (&machines == &baseline)
+        GTEST_SKIP() << "this machine runs the baseline's kernels";
 
     for (const auto scale : { 1.0f, 1.25f, 2.0f })
         for (const auto seed : { 1, 2 })
@@ -68,9 +71,9 @@ TEST (TraceRasteriser, DrawsTheSamePixelsWorkingOutTwoRowsAtOnceAsOneAtATime)
             // The whole canvas, and bands that start and end on odd rows.
             for (const auto& [rowBegin, rowEnd] : { std::pair { 0, 10000 }, std::pair { 101, 158 }, std::pair { 7, 8 } })
             {
-                const auto oneRow = drawn (picture, scale, false, rowBegin, rowEnd);
-                const auto twoRows = drawn (picture, scale, true, rowBegin, rowEnd);
-                EXPECT_TRUE (tidewell::test::sameImages (oneRow, twoRows)) << "scale " << scale << ", seed " << seed << ", rows " << rowBegin << "-" << rowEnd;
+                const auto byBaseline = drawn (picture, scale, baseline, rowBegin, rowEnd);
+                const auto byMachine = drawn (picture, scale, machines, rowBegin, rowEnd);
+                EXPECT_TRUE (tidewell::test::sameImages (byBaseline, byMachine)) << "scale " << scale << ", seed " << seed << ", rows " << rowBegin << "-" << rowEnd;
             }
         }
 }

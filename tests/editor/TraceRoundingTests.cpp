@@ -1,8 +1,7 @@
 // The trace drawing rounds rows and sample positions by truncation, one value at a time and
 // four at once; it must agree with the library's floor and ceiling everywhere the drawing can
 // reach, the awkward values included.
-#include "editor/TraceLanes.h"
-#include "editor/TraceRounding.h"
+#include "editor/TraceArithmetic.h"
 
 #include <gtest/gtest.h>
 
@@ -15,12 +14,13 @@ namespace
 void expectLanesAgree (float v)
 {
     namespace lanes = tidewell::traceLanes;
+    namespace arithmetic = tidewell::traceArithmetic;
 
     for (int lane = 0; lane < lanes::width; ++lane)
     {
         lanes::Lanes values { v - 0.75f, v + 0.5f, -v, v * 2.0f };
         values[lane] = v;
-        const auto floors = lanes::floorToInt (values), ceilings = lanes::ceilToInt (values);
+        const auto floors = arithmetic::floorToInt (values), ceilings = arithmetic::ceilToInt (values);
 
         for (int i = 0; i < lanes::width; ++i)
         {
@@ -40,8 +40,8 @@ TEST (TraceRounding, FloorAndCeilingAgreeWithTheLibraryAcrossTheCanvasAndJustBey
     for (auto value : awkward)
         for (const auto v : { below (value), value, above (value) })
         {
-            EXPECT_EQ (tidewell::traceRounding::floorToInt (v), static_cast<int> (std::floor (v))) << v;
-            EXPECT_EQ (tidewell::traceRounding::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
+            EXPECT_EQ (tidewell::traceArithmetic::floorToInt (v), static_cast<int> (std::floor (v))) << v;
+            EXPECT_EQ (tidewell::traceArithmetic::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
             expectLanesAgree (v);
         }
 
@@ -49,8 +49,8 @@ TEST (TraceRounding, FloorAndCeilingAgreeWithTheLibraryAcrossTheCanvasAndJustBey
     for (int step = -8; step <= 4 * 1600; ++step)
         for (const auto v : { static_cast<float> (step) * 0.25f, static_cast<float> (step) * 0.25f + 0.013f })
         {
-            ASSERT_EQ (tidewell::traceRounding::floorToInt (v), static_cast<int> (std::floor (v))) << v;
-            ASSERT_EQ (tidewell::traceRounding::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
+            ASSERT_EQ (tidewell::traceArithmetic::floorToInt (v), static_cast<int> (std::floor (v))) << v;
+            ASSERT_EQ (tidewell::traceArithmetic::ceilToInt (v), static_cast<int> (std::ceil (v))) << v;
             expectLanesAgree (v);
         }
 }
