@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/FreshTemporaryFolder.h"
 #include "ToolProcess.h"
 
 #include <juce_core/juce_core.h>
@@ -17,8 +18,8 @@ class ToolFolderTest : public testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-render-test", "");
-        ASSERT_TRUE (folder.createDirectory());
+        folder = makeFreshTemporaryFolder ("tidewell-render-test");
+        ASSERT_TRUE (folder.isDirectory());
     }
 
     void TearDown() override { folder.deleteRecursively(); }

@@ -1,7 +1,10 @@
+#include "FreshTemporaryFolder.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace
@@ -10,9 +13,13 @@ namespace
     does (settings files above all) can reach the user's own files. */
 juce::File isolateUserFolders()
 {
-    auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                    .getNonexistentChildFile ("tidewell-test-home", "", false);
-    home.createDirectory();
+    const auto home = tidewell::test::makeFreshTemporaryFolder ("tidewell-test-home");
+
+    if (! home.isDirectory())
+    {
+        std::perror ("tidewell tests: cannot make a temporary home");
+        std::exit (1);
+    }
 
     for (const auto* variable : { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME" })
     {
