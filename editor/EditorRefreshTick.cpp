@@ -9,8 +9,7 @@ bool updateBannerShown = false;
 
 void TidewellAudioProcessorEditor::timerCallback()
 {
-    if (const auto band = traceDisplay.tick (tracesShown()); ! band.isEmpty())
-        repaint (band);
+    traceDisplay.tick();
 
     // A lamp or the banner repaints itself when it changes.
     constexpr auto relaxed = tidewell::DisplayFeed::relaxed;

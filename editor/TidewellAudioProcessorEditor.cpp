@@ -26,9 +26,10 @@ TidewellAudioProcessorEditor::TidewellAudioProcessorEditor (TidewellAudioProcess
       audioProcessor (owner),
       displayFeed (feed),
       background (decodeResource (BinaryData::backplate_png, BinaryData::backplate_pngSize), layout::editorSize, layout::editorSize),
-      traceDisplay (feed)
+      traceDisplay (feed, background, [this] { return tracesShown(); })
 {
     audioProcessor.startUpdateCheck();
+    addAndMakeVisible (traceDisplay); // below every control and the settings panel
 
     gearLookAndFeel = std::make_unique<GearButtonLAF>();
     settingsButton.setLookAndFeel (gearLookAndFeel.get());
@@ -161,16 +162,8 @@ void TidewellAudioProcessorEditor::resized()
 
 void TidewellAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    {
-        // The trace display paints its own background.
-        juce::Graphics::ScopedSaveState outsideTheScreen (g);
-        g.excludeClipRegion (tidewell::TraceDisplay::getArea());
-
-        if (! g.isClipEmpty())
-            background.draw (g);
-    }
-
-    traceDisplay.paint (g, background, tracesShown());
+    // The trace display is opaque: the framework leaves its area out of this paint.
+    background.draw (g);
 }
 
 bool TidewellAudioProcessorEditor::isShown (const char* toggleParameterID) const

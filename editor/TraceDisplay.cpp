@@ -8,10 +8,22 @@ namespace
 constexpr float deltaCentre = 0.25f; // equal input and output levels sit on the centre line
 } // namespace
 
-juce::Rectangle<int> TraceDisplay::tick (const Shown& shown)
+TraceDisplay::TraceDisplay (const DisplayFeed& feedToShow, ScaledBackground& backgroundToPaintOver, ShownSource whatIsShown)
+    : feed (feedToShow), background (backgroundToPaintOver), shownNow (std::move (whatIsShown))
 {
+    setComponentID ("traceDisplay");
+    setBounds (getArea());
+    setOpaque (true); // the backplate's screen lies under every pixel
+    setInterceptsMouseClicks (false, false);
+}
+
+void TraceDisplay::tick()
+{
+    const auto shown = shownNow();
     sampleFeed (shown);
-    return changedRows (shown);
+
+    if (const auto band = changedRows (shown); ! band.isEmpty())
+        repaint (band - getPosition());
 }
 
 void TraceDisplay::sampleFeed (const Shown& shown)
@@ -101,9 +113,11 @@ void TraceDisplay::describe (TracePicture& picture, const Shown& shown) const
     }
 }
 
-void TraceDisplay::paint (juce::Graphics& g, ScaledBackground& background, const Shown& shown)
+void TraceDisplay::paint (juce::Graphics& g)
 {
-    describe (paintedPicture, shown);
+    // The screen draws in editor pixels, as the backplate under it does.
+    g.setOrigin (-getPosition());
+    describe (paintedPicture, shownNow());
     screen.paint (g, background, paintedPicture);
 }
 } // namespace tidewell

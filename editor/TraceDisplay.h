@@ -7,16 +7,19 @@
 #include "engine/DisplayFeed.h"
 #include "plugin/ParameterIDs.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace tidewell
 {
 /** The live traces on the trace screen: the histories each refresh tick fills from the display
     feed, the pictures they make, the screen's cached drawing and the band of rows a tick
-    repaints. The window places it, ticks it from its own timer and paints it; it reads the
-    engine only through the display feed, and the window's controls only as `Shown`. */
-class TraceDisplay
+    repaints. The window places it over the screen and ticks it from its own timer; it reads
+    the engine only through the display feed, and the window's controls only as `Shown`. */
+class TraceDisplay final : public juce::Component
 {
 public:
     /** What the window's controls ask the screen to show: which traces their toggles switch
@@ -41,17 +44,21 @@ public:
         { traces::Trace::transient, ParamIDs::transientToggle },
     };
 
-    explicit TraceDisplay (const DisplayFeed& feedToShow) : feed (feedToShow) {}
+    /** Asked, at each tick and paint, what the window's controls show now. */
+    using ShownSource = std::function<Shown()>;
+
+    /** Paints over `backgroundToPaintOver`, the window's backplate, which it shares. */
+    TraceDisplay (const DisplayFeed& feedToShow, ScaledBackground& backgroundToPaintOver, ShownSource whatIsShown);
 
     /** Where the screen lies in the window, in editor pixels. */
     static juce::Rectangle<int> getArea() noexcept { return layout::traceScreen.toRectangle(); }
 
-    /** One refresh tick: samples the display feed into the histories and returns the band of
-        the screen whose pixels change with it (editor pixels), or nothing. */
-    juce::Rectangle<int> tick (const Shown& shown);
+    /** One refresh tick: samples the display feed into the histories and repaints the band of
+        the screen whose pixels change with it. */
+    void tick();
 
     /** Paints as much of the screen as the context's clip reaches, over the background. */
-    void paint (juce::Graphics& g, ScaledBackground& background, const Shown& shown);
+    void paint (juce::Graphics& g) override;
 
     const TraceHistories& getHistories() const noexcept { return histories; }
 
@@ -66,6 +73,8 @@ private:
     void describe (TracePicture& picture, const Shown& shown) const;
 
     const DisplayFeed& feed;
+    ScaledBackground& background;
+    ShownSource shownNow;
     TraceHistories histories;
 
     // Drawing state kept between paints: once built for a pixel scale, a paint allocates nothing.

@@ -61,10 +61,11 @@ const ExpectedBounds expectedLayout[] = {
     { "versionLabel", { 350, 750, 150, 18 } },
     { "settingsButton", { 736, 716, 26, 26 } },
     { "settingsPanel", { 504, 492, 260, 250 } },
+    { "traceDisplay", { 75, 200, 618, 386 } },
 };
 
 constexpr int lampCount = 3; // attack, release, transient
-constexpr int otherChildCount = 4; // the version label, the gear, its panel and the tooltip window
+constexpr int otherChildCount = 5; // the trace display, the version label, the gear, its panel and the tooltip window
 
 /** Whether the layout above places this child: a control added later is not in it. */
 bool isInExpectedLayout (const juce::String& componentID)
@@ -122,18 +123,19 @@ TEST_F (EditorFrame, EveryChildIsAtItsBoundsAfterConstruction)
     EXPECT_EQ (editor.getNumChildComponents(), editorControlCount + lampCount + otherChildCount);
 }
 
-TEST_F (EditorFrame, ChildrenAreStackedGearPanelKnobsLampsTogglesLabel)
+TEST_F (EditorFrame, ChildrenAreStackedTracesGearPanelKnobsLampsTogglesLabel)
 {
     TidewellAudioProcessorEditor editor (*processor);
     const auto& children = editor.getChildren();
 
-    constexpr int firstKnob = 2, firstLamp = firstKnob + editorKnobCount, firstToggle = firstLamp + lampCount;
+    constexpr int firstKnob = 3, firstLamp = firstKnob + editorKnobCount, firstToggle = firstLamp + lampCount;
     constexpr int label = firstToggle + editorToggleCount;
     ASSERT_GT (editor.getNumChildComponents(), label);
 
-    EXPECT_EQ (children[0]->getComponentID(), "settingsButton");
-    EXPECT_EQ (children[1]->getComponentID(), "settingsPanel");
-    EXPECT_FALSE (children[1]->isVisible());
+    EXPECT_EQ (children[0]->getComponentID(), "traceDisplay"); // under the settings panel, which overlaps it
+    EXPECT_EQ (children[1]->getComponentID(), "settingsButton");
+    EXPECT_EQ (children[2]->getComponentID(), "settingsPanel");
+    EXPECT_FALSE (children[2]->isVisible());
     EXPECT_EQ (children[firstKnob]->getComponentID(), ParamIDs::input);
     const auto knobs = stackedControls<juce::Slider> (editor, firstKnob, editorKnobCount);
     ASSERT_FALSE (knobs.empty());
