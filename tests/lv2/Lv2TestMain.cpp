@@ -1,5 +1,5 @@
 // The lilv host's tests run with HOME and the XDG folders in a fresh temporary folder, so
-// nothing the plug-in does can reach the user's files.
+// nothing the plug-in does can reach the user's files, and away from stray X displays.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -17,6 +17,12 @@ int main (int argc, char** argv)
         setenv (variable, (home + "/" + variable).c_str(), 1);
 
     setenv ("HOME", home.c_str(), 1);
+
+    // The plug-in's message thread opens an X connection; with DISPLAY unset the framework
+    // takes ":0", which may be the private display of a window test running alongside, and
+    // the process ends with that display. Tests that want a display are given one.
+    if (const auto* display = std::getenv ("DISPLAY"); display == nullptr || *display == '\0')
+        setenv ("DISPLAY", "unix:65535", 1);
 
     testing::InitGoogleTest (&argc, argv);
     const int result = RUN_ALL_TESTS();
