@@ -31,17 +31,17 @@ void TraceDisplay::sampleFeed (const Shown& shown)
     constexpr auto relaxed = DisplayFeed::relaxed;
     const auto slot = static_cast<size_t> (histories.writeIndex);
 
-    histories.inputHistory[slot] = feed.inputRms.load();
-    histories.outputHistory[slot] = feed.outputRms.load();
+    // Each level is read once, so the delta below agrees with the levels stored beside it.
+    const auto inputRms = feed.inputRms.load();
+    const auto outputRms = feed.outputRms.load();
+    histories.inputHistory[slot] = inputRms;
+    histories.outputHistory[slot] = outputRms;
     histories.detectorHistory[slot] = feed.detectorRms.load();
     histories.gainHistory[slot] = feed.appliedGain.load (relaxed);
     histories.transientHistory[slot] = feed.transientFlux.load (relaxed) - feed.transientThreshold.load (relaxed);
 
     // While the delta trace is hidden, (input - output) - 0.75 is stored: if the trace is
     // switched on, those entries lie at the bottom edge rather than showing an unseen past.
-    const auto inputRms = feed.inputRms.load();
-    const auto outputRms = feed.outputRms.load();
-
     if (shown.shows (traces::Trace::delta))
         histories.deltaHistory[slot] = (outputRms - inputRms) + deltaCentre;
     else

@@ -1,6 +1,7 @@
 // Writes the editor's layout table as JSON for the asset generator, which prints every
 // caption, knob body and toggle well under these positions: tidewell_editor_layout_json FILE
 #include "editor/EditorLayout.h"
+#include "tidewell-render/JsonText.h"
 
 #include <fstream>
 #include <iostream>
@@ -9,21 +10,6 @@
 namespace
 {
 namespace layout = tidewell::layout;
-
-std::string quoted (const char* text)
-{
-    std::string out = "\"";
-
-    for (const auto* c = text; *c != '\0'; ++c)
-    {
-        if (*c == '"' || *c == '\\')
-            out += '\\';
-
-        out += *c;
-    }
-
-    return out + "\"";
-}
 
 std::string boundsJson (const layout::Bounds& b)
 {
@@ -38,7 +24,7 @@ std::string rowsJson (const Rows& rows, KindOf kindOf)
     for (const auto& row : rows)
     {
         const auto b = row.bounds();
-        out += std::string (out.size() > 1 ? ",\n    " : "\n    ") + "{ \"caption\": " + quoted (row.caption) + ", \"kind\": \"" + kindOf (row)
+        out += std::string (out.size() > 1 ? ",\n    " : "\n    ") + "{ \"caption\": " + tidewell::render::jsonString (row.caption) + ", \"kind\": \"" + kindOf (row)
             + "\", \"x\": " + std::to_string (b.x) + ", \"y\": " + std::to_string (b.y) + ", \"size\": " + std::to_string (b.width) + " }";
     }
 
