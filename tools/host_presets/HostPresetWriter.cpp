@@ -9,6 +9,7 @@
 //
 //     tidewell_host_presets VST3_BUNDLE LV2_PLUGIN_URI VST3_FOLDER LV2_FOLDER PRESET_FILE...
 #include "HostedPlugin.h"
+#include "JsonText.h"
 #include "ParameterTable.h"
 #include "PresetText.h"
 #include "RenderFailure.h"
@@ -103,20 +104,8 @@ HostPreset makePreset (const juce::File& bundle, const juce::File& presetFile)
     return result;
 }
 
-std::string turtleString (const std::string& text)
-{
-    std::string quoted = "\"";
-
-    for (const auto c : text)
-    {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-
-        quoted += c;
-    }
-
-    return quoted + "\"";
-}
+/** A Turtle string literal: JSON's escapes (quote, backslash, \uXXXX) are Turtle's too. */
+std::string turtleString (const std::string& text) { return jsonString (text); }
 
 void write (const juce::File& file, const juce::MemoryBlock& bytes)
 {
