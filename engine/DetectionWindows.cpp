@@ -51,7 +51,7 @@ void DetectionWindows::process (int channelIndex,
     if (snapshot.useBpm)
         subdivisionsPerBeat = subdivisionsFor (threshRes);
 
-    const auto lengthSamples = windowLengthSamples (threshRes, numSamples);
+    const auto lengthSamples = windowLengthSamples (threshRes, blockSamples);
     const auto emphasis = snapshot.transientEmphasis;
     const auto kneeOn = snapshot.softKneeValue > tiny;
     const auto transientTrigger = emphasis > tiny && transientActive;

@@ -29,6 +29,10 @@ public:
     /** Window length without tempo: 32 samples at threshRes 1 up to 10 blocks at 0. */
     static float windowLengthSamples (float threshRes, int blockSamples) noexcept;
 
+    /** The engine block the longest window counts in: the grid's rounded length, the same
+        for every block although some blocks are a sample longer or shorter. */
+    void prepare (int engineBlockSamples) noexcept { blockSamples = engineBlockSamples; }
+
     void process (int channel,
                   const float* detector,
                   const float* reference,
@@ -47,5 +51,6 @@ private:
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;
+    int blockSamples = 512;
 };
 } // namespace tidewell

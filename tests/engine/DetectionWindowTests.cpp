@@ -131,6 +131,7 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
     for (const auto& c : cases)
     {
         DetectionWindows windows;
+        windows.prepare (c.blockSamples);
         const auto p = windowSnapshot (false, 0.5f, 0.25f);
         const std::vector<float> silence (static_cast<size_t> (c.blockSamples), 0.0f);
         const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes, c.blockSamples))) + 1;
