@@ -41,12 +41,13 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     gainApplication.prepare (routing.getLatencySamples(), blockSamples);
     swellBeat.prepare (sampleRate);
     bypassFade.prepare (sampleRate, blockSamples);
-    transientFeed.prepare();
+    transientFeed.prepare (sampleRate);
+    windows.prepare (sampleRate);
     engineBlocks.prepare (numChannels, blockSamples);
     beatClock.reset();
 
     const auto sampleRateInt = static_cast<int> (sampleRate);
-    transientDetector = TransientDetector (sampleRateInt, transientFrameSamples, transientHopSamples);
+    transientDetector = TransientDetector (sampleRateInt, transientFeed.getFrameSamples(), transientFeed.getHopSamples(), transientFeed.getNumBins());
     transientDetector.k = transientSensitivity;
     transientDetector.minOnsetSpacing = static_cast<int> (static_cast<float> (sampleRateInt) * onsetSpacingMs / 1000.0f);
 

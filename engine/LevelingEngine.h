@@ -67,8 +67,6 @@ public:
     bool isBypassed() const noexcept { return bypassed; }
 
 private:
-    static constexpr int transientFrameSamples = 1024;
-    static constexpr int transientHopSamples = 256;
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
     void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, BlockBeat beat) noexcept;
@@ -79,7 +77,7 @@ private:
     DetectorChain detectorChain;
     DetectionWindows windows;
     TransientFeed transientFeed;
-    TransientDetector transientDetector { 0, transientFrameSamples, transientHopSamples };
+    TransientDetector transientDetector { 0, TransientFeed::referenceFrameSamples, TransientFeed::referenceHopSamples };
     GainComputer gainComputer;
     BeatTracker swellBeat;
     GainApplication gainApplication;
