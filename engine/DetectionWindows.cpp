@@ -10,8 +10,10 @@ namespace tidewell
 {
 namespace
 {
-constexpr float shortestWindowSamples = 32.0f;
-constexpr float longestWindowInBlocks = 10.0f;
+// Window lengths without tempo, in samples at the reference rate.
+constexpr double referenceSampleRateHz = 48000.0;
+constexpr double shortestWindowSamples = 32.0;
+constexpr double longestWindowSamples = 5120.0;
 constexpr float peakKeptOnRestart = 0.05f;
 constexpr float tiny = 1.0e-6f;
 constexpr float transientsOnlyEmphasis = 0.999999f;
@@ -31,10 +33,12 @@ int DetectionWindows::subdivisionsFor (float threshRes) noexcept
     return best;
 }
 
-float DetectionWindows::windowLengthSamples (float threshRes, int blockSamples) noexcept
+float DetectionWindows::windowLengthSamples (float threshRes, double sampleRateHz) noexcept
 {
-    const auto longest = longestWindowInBlocks * static_cast<float> (blockSamples);
-    return (1.0f - threshRes) * (longest - shortestWindowSamples) + shortestWindowSamples;
+    const auto scale = sampleRateHz / referenceSampleRateHz;
+    const auto shortest = static_cast<float> (shortestWindowSamples * scale);
+    const auto longest = static_cast<float> (longestWindowSamples * scale);
+    return (1.0f - threshRes) * (longest - shortest) + shortest;
 }
 
 void DetectionWindows::process (int channelIndex,
@@ -51,7 +55,7 @@ void DetectionWindows::process (int channelIndex,
     if (snapshot.useBpm)
         subdivisionsPerBeat = subdivisionsFor (threshRes);
 
-    const auto lengthSamples = windowLengthSamples (threshRes, numSamples);
+    const auto lengthSamples = windowLengthSamples (threshRes, sampleRate);
     const auto emphasis = snapshot.transientEmphasis;
     const auto kneeOn = snapshot.softKneeValue > tiny;
     const auto transientTrigger = emphasis > tiny && transientActive;

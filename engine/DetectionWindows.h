@@ -26,8 +26,12 @@ public:
 
     /** The member of {1, 2, 4, 8} nearest to 8 * threshRes, ties to the smaller. */
     static int subdivisionsFor (float threshRes) noexcept;
-    /** Window length without tempo: 32 samples at threshRes 1 up to 10 blocks at 0. */
-    static float windowLengthSamples (float threshRes, int blockSamples) noexcept;
+    /** Window length without tempo: at 48 kHz 32 samples at threshRes 1 up to 5120 (ten
+        engine blocks) at 0; the same lengths of time at every rate. */
+    static float windowLengthSamples (float threshRes, double sampleRateHz) noexcept;
+
+    /** Takes the rate the window lengths are counted at; the windows themselves carry on. */
+    void prepare (double sampleRateHz) noexcept { sampleRate = sampleRateHz; }
 
     void process (int channel,
                   const float* detector,
@@ -47,5 +51,6 @@ private:
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;
+    double sampleRate = 48000.0;
 };
 } // namespace tidewell

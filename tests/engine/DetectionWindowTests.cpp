@@ -24,10 +24,30 @@ TEST (DetectionWindows, SubdivisionIsNearestPowerOfTwoTiesToSmaller)
 
     for (const auto& [threshRes, expected] : cases)
         EXPECT_EQ (DetectionWindows::subdivisionsFor (threshRes), expected) << threshRes;
+}
 
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (1.0f, 512), 32.0f);
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.0f, 512), 5120.0f);
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.5f, 100), 516.0f);
+/** Without tempo a window lasts from 32 samples (threshRes 1) to 5120 (threshRes 0) at
+    48 kHz: 0.67 to 106.7 ms at every rate. */
+TEST (DetectionWindows, WindowLengthWithoutTempoIsATime)
+{
+    const struct
+    {
+        float threshRes;
+        double sampleRate;
+        float samples;
+    } cases[] = {
+        { 1.0f, 48000.0, 32.0f },
+        { 0.0f, 48000.0, 5120.0f },
+        { 0.5f, 48000.0, 2576.0f },
+        { 1.0f, 96000.0, 64.0f },
+        { 0.0f, 96000.0, 10240.0f },
+        { 1.0f, 44100.0, 29.4f },
+        { 0.0f, 44100.0, 4704.0f },
+        { 0.0f, 22050.0, 2352.0f },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (c.threshRes, c.sampleRate), c.samples) << c.threshRes << " at " << c.sampleRate;
 }
 
 /** Without tempo a window restarts once its counter passes W: every W + 1 samples. */
@@ -35,26 +55,28 @@ TEST (DetectionWindows, RestartsEveryWindowLengthWithoutTempo)
 {
     struct Case
     {
+        double sampleRate;
         float threshRes;
         long firstRestart;
         long period;
     };
-    const Case cases[] = { { 1.0f, 32, 33 }, { 0.0f, 5120, 5121 } };
+    const Case cases[] = { { 48000.0, 1.0f, 32, 33 }, { 48000.0, 0.0f, 5120, 5121 }, { 44100.0, 1.0f, 29, 30 }, { 96000.0, 0.0f, 10240, 10241 } };
     constexpr int blockSamples = 512;
     const std::vector<float> silence (blockSamples, 0.0f);
 
     for (const auto& c : cases)
     {
         DetectionWindows windows;
+        windows.prepare (c.sampleRate);
         const auto p = windowSnapshot (false, 0.0f, 0.0f);
 
-        for (long block = 0; block < 40; ++block)
+        for (long block = 0; block < 60; ++block)
         {
             windows.process (0, silence.data(), silence.data(), blockSamples, 999.0, c.threshRes, p, false);
 
             const auto last = block * blockSamples + blockSamples - 1;
             const auto expected = last < c.firstRestart ? last + 1 : (last - c.firstRestart) % c.period;
-            ASSERT_EQ (windows.get (0).counterSamples, expected) << "threshRes " << c.threshRes << ", block " << block;
+            ASSERT_EQ (windows.get (0).counterSamples, expected) << "threshRes " << c.threshRes << " at " << c.sampleRate << ", block " << block;
         }
     }
 }
@@ -120,10 +142,10 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
         int flagBlocks;
     };
     const Case cases[] = {
-        { 0.5f, 256, 6 }, // W 1296, flag 1536: the hold outlasts the window
-        { 0.5f, 256, 5 }, // W 1296, flag 1280: released just before the boundary
+        { 0.5f, 256, 11 }, // W 2576, flag 2816: the hold outlasts the window
+        { 0.5f, 256, 10 }, // W 2576, flag 2560: released just before the boundary
         { 0.9f, 512, 2 }, // W 540.8
-        { 0.0f, 64, 12 }, // W 608
+        { 0.0f, 64, 90 }, // W 5120, flag 5760
         { 1.0f, 512, 1 }, // W 32
         { 0.3f, 512, 3 }, // W 3593.6, flag far shorter
     };
@@ -133,7 +155,7 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
         DetectionWindows windows;
         const auto p = windowSnapshot (false, 0.5f, 0.25f);
         const std::vector<float> silence (static_cast<size_t> (c.blockSamples), 0.0f);
-        const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes, c.blockSamples))) + 1;
+        const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes, 48000.0))) + 1;
         const auto flagEnd = static_cast<long> (c.flagBlocks) * c.blockSamples;
 
         // The transient restarts the window on sample 0; the next restart comes right after
