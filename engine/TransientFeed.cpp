@@ -44,7 +44,10 @@ void TransientFeed::prepare (double sampleRateHz)
         fft = std::make_unique<RealFft> (frame);
 
     frameSamples = frame;
-    hopSamples = std::max (1, static_cast<int> (std::lround (referenceHopSamples * scale)));
+    exactHopSamples = std::max (1.0, referenceHopSamples * scale);
+    hopSamples = static_cast<int> (std::lround (exactHopSamples));
+    hopsDone = 0;
+    currentHopSamples = nextHopSamples();
     const auto binsBelowTop = static_cast<int> (std::ceil (highestAnalysedHz * frameSamples / sampleRateHz - 1.0e-9));
     numBins = std::clamp (binsBelowTop, 1, frameSamples / 2);
 
@@ -74,7 +77,7 @@ void TransientFeed::process (const float* left, const float* right, int numSampl
     while (i < numSamples)
     {
         // Up to the next frame or the end of the ring, whichever comes first.
-        const auto chunk = std::min ({ numSamples - i, hopSamples - hopCounter, frameSamples - analysisRingPos });
+        const auto chunk = std::min ({ numSamples - i, currentHopSamples - hopCounter, frameSamples - analysisRingPos });
         auto* ring = analysisRing.data() + analysisRingPos;
 
         if (right != nullptr)
@@ -93,12 +96,21 @@ void TransientFeed::process (const float* left, const float* right, int numSampl
         analysisRingPos = analysisRingPos == frameSamples ? 0 : analysisRingPos;
 
         // A frame comes after every hop, whatever the block boundaries.
-        if (hopCounter == hopSamples)
+        if (hopCounter == currentHopSamples)
         {
             analyseFrame (detector);
             hopCounter = 0;
+            ++hopsDone;
+            currentHopSamples = nextHopSamples();
         }
     }
+}
+
+int TransientFeed::nextHopSamples() const noexcept
+{
+    // Hop k ends on the sample nearest k + 1 exact hops.
+    const auto end = [this] (long long hops) { return std::llround (static_cast<double> (hops) * exactHopSamples); };
+    return static_cast<int> (end (hopsDone + 1) - end (hopsDone));
 }
 
 void TransientFeed::analyseFrame (TransientDetector& detector) noexcept

@@ -33,6 +33,8 @@ public:
     void process (const float* left, const float* right, int numSamples, TransientDetector& detector) noexcept;
 
     int getFrameSamples() const noexcept { return frameSamples; }
+    /** The nominal hop; at a rate where it is not a whole number of samples, hops of one
+        sample more or less keep the frames on time. */
     int getHopSamples() const noexcept { return hopSamples; }
     /** Magnitudes handed to the detector each hop: the bins below highestAnalysedHz. */
     int getNumBins() const noexcept { return numBins; }
@@ -40,11 +42,15 @@ public:
 
 private:
     void analyseFrame (TransientDetector& detector) noexcept;
+    int nextHopSamples() const noexcept;
 
     std::unique_ptr<RealFft> fft;
     std::vector<float> analysisWindow, analysisRing, magnitudes;
     int frameSamples = 0;
     int hopSamples = 0;
+    double exactHopSamples = 0.0;
+    long long hopsDone = 0;
+    int currentHopSamples = 0;
     int numBins = 0;
     int analysisRingPos = 0;
     int hopCounter = 0;
