@@ -7,7 +7,7 @@ namespace tidewell
 /** A real FFT of one size that never allocates once built: FFTW plans made in the
     constructor on arrays this object owns and runs out of place. (Plans on other memory, or
     in place, may pick FFTW's buffered algorithms, which allocate on every run, and so may
-    sizes with a prime factor above 7.) Build it off the audio thread; forward() and
+    sizes with a prime factor above 7; odd sizes it does not plan at all without buffers.) Build it off the audio thread; forward() and
     inverse() are then safe on it. */
 class RealFft
 {
