@@ -1,5 +1,7 @@
 #include "engine/CarrierConvolution.h"
 
+#include "engine/BandLimitedResampler.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -35,16 +37,31 @@ bool CarrierConvolution::loadImpulseResponse (const void* wavData, size_t wavByt
     juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
     response.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    responseSampleRateHz = reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate) ? reader->sampleRate : 0.0;
     return true;
 }
 
-void CarrierConvolution::prepare (int maximumBlockSamples)
+void CarrierConvolution::prepare (double sampleRateHz, int maximumBlockSamples)
 {
+    if (responseSampleRateHz > 0.0 && sampleRateHz > 0.0 && sampleRateHz != responseSampleRateHz)
+    {
+        // A response of N taps sums N products: its gain grows with the taps it has.
+        taps = bandLimitedResampler::resample (response, responseSampleRateHz, sampleRateHz);
+        const auto tapGain = static_cast<float> (responseSampleRateHz / sampleRateHz);
+
+        for (auto& tap : taps)
+            tap *= tapGain;
+    }
+    else
+    {
+        taps = response;
+    }
+
     partitionLength = std::clamp (juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)), shortestPartitionSamples, longestPartitionSamples);
     const auto fftSize = 2 * partitionLength;
     numBins = partitionLength + 1;
     numPartitions = (getImpulseResponseLength() + partitionLength - 1) / partitionLength;
-    fft = std::make_unique<RealFft> (juce::roundToInt (std::log2 (fftSize)));
+    fft = std::make_unique<RealFft> (fftSize);
 
     // The spectrum of each partition of the response, zero-padded to twice its length.
     const auto spectra = index (numPartitions * numBins);
@@ -57,7 +74,7 @@ void CarrierConvolution::prepare (int maximumBlockSamples)
     for (int p = 0; p < numPartitions; ++p)
     {
         std::fill (time, time + fftSize, 0.0f);
-        const auto start = response.begin() + p * partitionLength;
+        const auto start = taps.begin() + p * partitionLength;
         std::copy (start, start + std::min (partitionLength, getImpulseResponseLength() - p * partitionLength), time);
         fft->forward();
 

@@ -24,7 +24,10 @@ public:
         impulse. Applies from the next prepare. */
     bool loadImpulseResponse (const void* wavData, size_t wavBytes);
 
-    void prepare (int maximumBlockSamples);
+    /** At a rate other than the response's own, the response is resampled to it once here
+        and scaled by the ratio of the rates, so that it filters as at its own rate: the same
+        band, the same length of time and the same gain. */
+    void prepare (double sampleRateHz, int maximumBlockSamples);
     void reset() noexcept;
 
     /** Convolves numSamples (at most the prepared block length) of both channels in place. */
@@ -36,7 +39,8 @@ public:
         over two partitions, which would cost a second transform every block. */
     void alignTo (std::int64_t timelineSamples) noexcept;
 
-    int getImpulseResponseLength() const noexcept { return static_cast<int> (response.size()); }
+    /** Taps of the response in use (after prepare, at the prepared rate). */
+    int getImpulseResponseLength() const noexcept { return static_cast<int> (taps.size()); }
 
 private:
     struct Channel
@@ -50,7 +54,9 @@ private:
     void addOlderPartitions (Channel& channel) noexcept;
     void processChannel (Channel& channel, float* samples, int count) noexcept;
 
-    std::vector<float> response { 1.0f };
+    std::vector<float> response { 1.0f }; // as loaded
+    double responseSampleRateHz = 0.0; // the file's rate; 0 for the unit impulse, alike at every rate
+    std::vector<float> taps { 1.0f }; // the response at the prepared rate
     std::unique_ptr<RealFft> fft;
     std::vector<float> responseRe, responseIm; // scaled by 1 / the transform size, for the unscaled inverse
     std::array<Channel, numChannels> channels;

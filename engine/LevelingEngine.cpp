@@ -43,15 +43,15 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     detectorChain.prepare (sampleRate, longestBlock, impulseResponseWav, impulseResponseBytes);
     routing.prepare (sampleRate, longestBlock, longestBlock - blockSamples);
     gainApplication.prepare (routing.getLatencySamples(), longestBlock);
-    windows.prepare (blockSamples);
     swellBeat.prepare (sampleRate);
     bypassFade.prepare (sampleRate, longestBlock);
-    transientFeed.prepare();
+    transientFeed.prepare (sampleRate);
+    windows.prepare (sampleRate);
     engineBlocks.prepare (numChannels, sampleRate);
     beatClock.reset();
 
     const auto sampleRateInt = static_cast<int> (sampleRate);
-    transientDetector = TransientDetector (sampleRateInt, transientFrameSamples, transientHopSamples);
+    transientDetector = TransientDetector (sampleRateInt, transientFeed.getFrameSamples(), transientFeed.getHopSamples(), transientFeed.getNumBins());
     transientDetector.k = transientSensitivity;
     transientDetector.minOnsetSpacing = static_cast<int> (static_cast<float> (sampleRateInt) * onsetSpacingMs / 1000.0f);
 

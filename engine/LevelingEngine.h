@@ -72,8 +72,6 @@ public:
     bool isBypassed() const noexcept { return bypassed; }
 
 private:
-    static constexpr int transientFrameSamples = 1024;
-    static constexpr int transientHopSamples = 256;
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
     void moveGrid (std::int64_t timelineSamples, const ParameterSource& parameters) noexcept;
@@ -87,7 +85,7 @@ private:
     DetectorChain detectorChain;
     DetectionWindows windows;
     TransientFeed transientFeed;
-    TransientDetector transientDetector { 0, transientFrameSamples, transientHopSamples };
+    TransientDetector transientDetector { 0, TransientFeed::referenceFrameSamples, TransientFeed::referenceHopSamples };
     GainComputer gainComputer;
     BeatTracker swellBeat;
     GainApplication gainApplication;
