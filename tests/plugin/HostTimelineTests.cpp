@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,7 +38,7 @@ struct CompensatingTransport final : public juce::AudioPlayHead
             return {};
 
         PositionInfo info;
-        info.setTimeInSamples (outputTime);
+        info.setTimeInSamples (clampsTimeBeforeStart ? std::max<juce::int64> (0, outputTime) : outputTime);
         info.setPpqPosition (static_cast<double> (outputTime) * bpm / (60.0 * sampleRate));
         info.setBpm (bpm);
         info.setIsPlaying (playing);
@@ -46,6 +47,7 @@ struct CompensatingTransport final : public juce::AudioPlayHead
 
     double sampleRate = 48000.0;
     bool onChangesOnly = false;
+    bool clampsTimeBeforeStart = false; // as the framework's VST3 wrapper passes it on
     bool changed = true;
     bool playing = false;
     juce::int64 outputTime = 0;
@@ -57,6 +59,7 @@ struct HostSetup
     std::span<const std::pair<const char*, float>> settings;
     int blockLength;
     bool onChangesOnly;
+    bool clampsTimeBeforeStart = false;
 };
 
 /** Runs the stretches one after the other; the host starts a new block wherever the
@@ -74,6 +77,7 @@ juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<cons
     CompensatingTransport transport;
     transport.sampleRate = setup.sampleRate;
     transport.onChangesOnly = setup.onChangesOnly;
+    transport.clampsTimeBeforeStart = setup.clampsTimeBeforeStart;
     processor.setPlayHead (&transport);
 
     int total = 0;
@@ -273,5 +277,23 @@ TEST (HostTimeline, BypassedTheInputLeavesAtTheReportedLatencyAcrossLocates)
         for (int ch = 0; ch < 2; ++ch)
             for (int i = latency; i < 4 * part; ++i)
                 ASSERT_EQ (stream.getSample (ch, i), music.getSample (ch, i - latency)) << sampleRate << " Hz, channel " << ch << ", sample " << i;
+    }
+}
+
+/** The framework's VST3 wrapper gives the plug-in every time before the timeline's start as
+    0, which is where a host that compensates latency places the first blocks of a bounce
+    from the start; the beat still tells the time, and the bounce sounds as with the time. */
+TEST (HostTimeline, ATimeBeforeTheStartGivenAsZeroIsTakenFromTheBeat)
+{
+    const auto music = burstsWithLevelJumps (48000.0, 1.0);
+    const Stretch stretches[] = { { -3000, 3000, true, nullptr }, { 0, music.getNumSamples(), true, &music } };
+
+    for (const auto blockLength : { 64, 500, 2048 })
+    {
+        int latency = 0;
+        const auto told = renderStretches ({ 48000.0, ridingHard, blockLength, false, false }, stretches, latency);
+        const auto clamped = renderStretches ({ 48000.0, ridingHard, blockLength, false, true }, stretches, latency);
+        const auto compared = music.getNumSamples() - latency;
+        EXPECT_EQ (firstDifference (outputOf (clamped, 3000, latency, compared), outputOf (told, 3000, latency, compared)), -1) << "host blocks " << blockLength;
     }
 }
