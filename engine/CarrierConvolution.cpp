@@ -98,6 +98,9 @@ void CarrierConvolution::prepare (double sampleRateHz, int maximumBlockSamples)
         channel.overlap.assign (index (partitionLength), 0.0f);
     }
 
+    for (auto& z : zeros)
+        z.assign (index (partitionLength), 0.0f);
+
     reset();
 }
 
@@ -134,6 +137,24 @@ void CarrierConvolution::process (float* const* samples, int numSamples) noexcep
             newest = newest + 1 == numPartitions ? 0 : newest + 1;
         }
     }
+}
+
+void CarrierConvolution::alignTo (std::int64_t timelineSamples) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    const auto wanted = static_cast<int> ((timelineSamples % partitionLength + partitionLength) % partitionLength);
+    const auto missing = (wanted - position + partitionLength) % partitionLength;
+
+    if (missing == 0)
+        return;
+
+    for (auto& z : zeros)
+        std::fill (z.begin(), z.end(), 0.0f);
+
+    float* const silence[] = { zeros[0].data(), zeros[1].data() };
+    process (silence, missing);
 }
 
 void CarrierConvolution::addOlderPartitions (Channel& channel) noexcept

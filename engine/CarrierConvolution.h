@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,12 @@ public:
     /** Convolves numSamples (at most the prepared block length) of both channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
+    /** Keeps the partitions on the timeline: when the next sample, at timelineSamples, would
+        not fall where the partitions say (after a locate, or blocks the caller left out), as
+        many zeros as needed come first, so that no block but the first after a move spreads
+        over two partitions, which would cost a second transform every block. */
+    void alignTo (std::int64_t timelineSamples) noexcept;
+
     /** Taps of the response in use (after prepare, at the prepared rate). */
     int getImpulseResponseLength() const noexcept { return static_cast<int> (taps.size()); }
 
@@ -53,6 +60,7 @@ private:
     std::unique_ptr<RealFft> fft;
     std::vector<float> responseRe, responseIm; // scaled by 1 / the transform size, for the unscaled inverse
     std::array<Channel, numChannels> channels;
+    std::array<std::vector<float>, numChannels> zeros; // a partition of silence, for alignTo
     int partitionLength = 0;
     int numPartitions = 0;
     int numBins = 0;
