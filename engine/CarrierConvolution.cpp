@@ -14,9 +14,11 @@ namespace
 /** Short partitions make each call's transform cheap but the older partitions many. Every
     call transforms a whole partition, however few samples it brings, so the partition
     follows the prepared block only up to a length that keeps short calls cheap: hosts that
-    prepare a long block often split it at automation points or loop ends. */
+    prepare a long block often split it at automation points or loop ends. The longest lasts
+    512 samples at 48 kHz and as long at higher rates, where the response has as many more
+    taps: the partitions stay as many, and so does the cost per second. */
 constexpr int shortestPartitionSamples = 256;
-constexpr int longestPartitionSamples = 512;
+constexpr double longestPartitionSeconds = 512.0 / 48000.0;
 
 std::size_t index (int i) noexcept { return static_cast<std::size_t> (i); }
 } // namespace
@@ -57,6 +59,7 @@ void CarrierConvolution::prepare (double sampleRateHz, int maximumBlockSamples)
         taps = response;
     }
 
+    const auto longestPartitionSamples = std::max (shortestPartitionSamples, juce::nextPowerOfTwo (static_cast<int> (std::ceil (longestPartitionSeconds * sampleRateHz - 1.0e-6))));
     partitionLength = std::clamp (juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)), shortestPartitionSamples, longestPartitionSamples);
     const auto fftSize = 2 * partitionLength;
     numBins = partitionLength + 1;

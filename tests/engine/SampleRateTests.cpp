@@ -224,7 +224,8 @@ TEST (SampleRate, TransientFramesKeepToTimeAndMagnitudes)
 namespace
 {
 /** Speech-like material at 48 kHz: voiced syllables (harmonics up to 8 kHz of a gliding
-    fundamental) in sentences whose levels jump by up to 18 dB, with pauses. */
+    fundamental) in sentences whose levels jump by up to 18 dB, with pauses, over a room's
+    noise floor (-70 dBFS). */
 std::vector<float> sentencesWithLevelJumps()
 {
     const double sentenceDb[] = { 0.0, -15.0, -3.0, -18.0, -6.0, 0.0 };
@@ -254,6 +255,11 @@ std::vector<float> sentencesWithLevelJumps()
 
         x.insert (x.end(), static_cast<size_t> (pauseSeconds * referenceRate), 0.0f);
     }
+
+    std::normal_distribution<float> floor (0.0f, 3.0e-4f);
+
+    for (auto& sample : x)
+        sample += floor (random);
 
     return x;
 }
@@ -322,8 +328,8 @@ GainDifference differenceToReference (const std::vector<float>& material, double
 }
 } // namespace
 
-/** The same material leveled at another rate gets the gain it gets at 48 kHz. (Looser than
-    the comparison tool's goal, tools/rate_comparison, so that only a regression fails.) */
+/** The same material leveled at another rate gets the gain it gets at 48 kHz, in 50 ms
+    windows by time (the measure of tools/rate_comparison). */
 TEST (SampleRate, LevelingIsAlikeAtEveryRate)
 {
     const auto material = sentencesWithLevelJumps();
@@ -347,18 +353,13 @@ TEST (SampleRate, LevelingIsAlikeAtEveryRate)
         bool withTempo;
     } settings[] = { { "speech, no tempo", speech, false }, { "music, 120 BPM", music, true } };
 
-    // Where the engine block is a whole number of samples the rates agree to the comparison
-    // tool's goal; at 44.1 kHz the 470-sample engine block (470.4 would keep to time) still
-    // moves the block decisions against 48 kHz's, which this bound leaves room for.
-    const struct
-    {
-        double rate;
-        GainDifference bound;
-    } rates[] = { { 96000.0, { 0.1, 0.5, 2.0 } }, { 72000.0, { 0.1, 0.5, 2.0 } }, { 36000.0, { 0.1, 0.5, 2.0 } }, { 44100.0, { 1.5, 6.0, 14.0 } } };
+    // Looser than the comparison tool's goal (0.1 / 0.5 / 2 dB), so that only a regression fails.
+    constexpr GainDifference bound { 0.2, 1.0, 3.0 };
+    const double rates[] = { 22050.0, 32000.0, 44100.0, 88200.0, 96000.0, 192000.0 };
 
     for (const auto& setting : settings)
     {
-        for (const auto& [rate, bound] : rates)
+        for (const auto rate : rates)
         {
             const auto d = differenceToReference (material, rate, setting.parameters, setting.withTempo);
             std::printf ("%s at %g Hz: %.2f / %.2f / %.2f dB\n", setting.name, rate, d.median, d.percentile95, d.maximum);
