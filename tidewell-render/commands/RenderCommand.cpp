@@ -10,6 +10,8 @@
 #include "tidewell-render/commands/FinishingPass.h"
 #include "tidewell-render/commands/RenderLoop.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/files/WholeFileOutput.h"
@@ -52,7 +54,7 @@ bool isSameFile (const std::string& a, const std::string& b)
 
 void checkExtension (const std::string& path, const char* wanted, const char* option)
 {
-    if (SoundFileWriter::lowerCaseExtension (path) != wanted)
+    if (lowerCaseExtension (path) != wanted)
         throw RenderFailure (ExitCode::badOutput, std::string (option) + " writes a " + wanted + " file, not " + inQuotes (path));
 }
 
@@ -62,8 +64,8 @@ OutputDepth depthFor (const Options& options, const SoundFileReader& reader, con
         return options.depth;
 
     const auto natural = reader.naturalDepth();
-    const bool isFlac = SoundFileWriter::lowerCaseExtension (outputPath) == ".flac";
-    return isFlac && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
+    const auto* format = outputFormatOf (outputPath);
+    return format != nullptr && ! format->holdsFloat && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
 }
 
 std::string settingsName (const Options& options)
