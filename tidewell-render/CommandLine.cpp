@@ -1,5 +1,6 @@
 #include "tidewell-render/CommandLine.h"
 
+#include "finishing/LoudnessGating.h"
 #include "finishing/LoudnessTargets.h"
 #include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
@@ -18,7 +19,6 @@ namespace
 constexpr int minBlockSize = 16, maxBlockSize = 8192;
 constexpr double minTempoBpm = 20.0, maxTempoBpm = 400.0;
 constexpr int maxBeatsPerBar = 32;
-constexpr int maxJobs = 256;
 
 [[noreturn]] void usageError (const std::string& message)
 {
@@ -340,7 +340,9 @@ Finishing (after leveling; without these the leveled file is written as it is):
                          the output and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
                          (TPDF). A file too short or too quiet to measure (under
-                         0.4 s above -70 LUFS) is written without a loudness gain,
+                         )"
+        + measurableDescription()
+        + R"() is written without a loudness gain,
                          with a note on standard error.
 
 Many files:

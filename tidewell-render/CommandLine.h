@@ -8,6 +8,9 @@
 
 namespace tidewell::render
 {
+/** The most files --jobs levels at once. */
+constexpr int maxJobs = 256;
+
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
 {

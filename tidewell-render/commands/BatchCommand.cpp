@@ -32,13 +32,12 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int resultDescriptor = 3; // where a file's run writes its progress and result
-constexpr int maxRunning = 256;
 constexpr int pollMilliseconds = 200;
 constexpr const char* ownPrefix = "tidewell-render: ";
 
 // The signal handler forwards an interrupt to every running file's process; they remove
 // their own partial files.
-std::array<std::atomic<pid_t>, maxRunning> runningProcesses {};
+std::array<std::atomic<pid_t>, maxJobs> runningProcesses {};
 std::atomic<int> interruptedBy { 0 };
 
 extern "C" void forwardInterrupt (int signalNumber)
@@ -389,7 +388,7 @@ int runBatchCommand (const Options& options)
 
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
-    const auto jobs = static_cast<std::size_t> (std::min (maxRunning, options.jobs > 0 ? options.jobs : availableCores()));
+    const auto jobs = static_cast<std::size_t> (std::min (maxJobs, options.jobs > 0 ? options.jobs : availableCores()));
 
     installInterruptForwarding();
     ProgressDisplay display (! options.quiet, options.inputPaths.size());

@@ -1,6 +1,7 @@
 #include "tidewell-render/commands/RenderCommand.h"
 
 #include "finishing/LimitingForecast.h"
+#include "finishing/LoudnessGating.h"
 #include "foundation/RenderFailure.h"
 #include "hosting/HostedParameters.h"
 #include "hosting/HostedPlugin.h"
@@ -114,7 +115,6 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     if (options.resultDescriptor < 0)
         return;
 
-    const auto finite = [] (double value) { return std::isfinite (value) ? std::optional<double> (value) : std::nullopt; };
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
@@ -122,10 +122,10 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
     report.rangeIn = input.rangeLu;
-    report.truePeakIn = finite (input.truePeakDb);
+    report.truePeakIn = input.truePeakDb;
     report.loudnessOut = output.integratedLufs;
     report.rangeOut = output.rangeLu;
-    report.truePeakOut = finite (output.truePeakDb);
+    report.truePeakOut = output.truePeakDb;
 
     const auto line = report.toLine();
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
@@ -133,7 +133,7 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
 
 std::string noteUnmeasurable (const std::string& inputPath)
 {
-    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS); written without a loudness gain\n";
+    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
 }
 
 /** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
