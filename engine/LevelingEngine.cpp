@@ -157,10 +157,11 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     float* const wet[] = { wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1) };
 
     routing.process (io, detector, reference, n);
+    snapshot.refresh (parameters);
 
     // Bypassed, the input leaves delayed by the latency, so the host's alignment holds; the
     // engine stands still and resumes where it stopped.
-    bypassed = bypassFade.beginBlock (parameters.bypass, io, numChannels, n);
+    bypassed = bypassFade.beginBlock (snapshot.bypass, io, numChannels, n);
 
     if (bypassed)
         return;
@@ -171,9 +172,9 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     displayFeed.inputRms.store (OutputStage::pooledRms (io, n));
     silenceGate.measure (io, numChannels, n);
 
-    // "input" reaches the audio one block late: the gain comes from the previous snapshot.
-    // A change ramps across the block from the gain the previous block ended on.
-    const auto inputGain = mapping::decibelKnobGain (snapshot.inputValue);
+    // "input" reaches the audio one block late: the gain comes from the previous processed
+    // block's value. A change ramps across the block from the gain the previous block ended on.
+    const auto inputGain = mapping::decibelKnobGain (inputValueOfLastBlock);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -183,8 +184,8 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     }
 
     appliedInputGain = inputGain;
+    inputValueOfLastBlock = snapshot.inputValue;
 
-    snapshot.refresh (parameters);
     transientDetector.multiplier = snapshot.transientMultiplier;
     routing.updateDelays (snapshot.lagAmount, snapshot.envelopeLagAmount);
     detectorChain.updateCoefficients (snapshot.lowPassValue, snapshot.highPassValue);
@@ -198,7 +199,7 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        windows.process (ch, detector[ch], reference[ch], n, beatPosition, parameters.threshRes, snapshot, transientBefore);
+        windows.process (ch, detector[ch], reference[ch], n, beatPosition, snapshot.thresholdResolution, snapshot, transientBefore);
         Vectors::negate (delta[ch], delta[ch], n);
     }
 
@@ -208,7 +209,7 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     displayFeed.transientActive.store (transientDetector.transientActive, DisplayFeed::relaxed);
 
     const auto swellSpan = swellBeat.follow (beatPosition, beat.quarterNotesPerSample, n);
-    gainApplication.beginBlock (snapshot, swellSpan.start, swellSpan.perSample, parameters.swellStartPoint);
+    gainApplication.beginBlock (snapshot, swellSpan.start, swellSpan.perSample, snapshot.swellStartPoint);
     auto lastGain = 1.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)

@@ -1,7 +1,10 @@
-#include "CommandLine.h"
+#include "tidewell-render/CommandLine.h"
 
-#include "LoudnessTargets.h"
-#include "RenderFailure.h"
+#include "finishing/LoudnessGating.h"
+#include "finishing/LoudnessTargets.h"
+#include "foundation/ListText.h"
+#include "foundation/RenderFailure.h"
+#include "tidewell-render/files/OutputFormats.h"
 
 #include <cctype>
 #include <charconv>
@@ -16,7 +19,6 @@ namespace
 constexpr int minBlockSize = 16, maxBlockSize = 8192;
 constexpr double minTempoBpm = 20.0, maxTempoBpm = 400.0;
 constexpr int maxBeatsPerBar = 32;
-constexpr int maxJobs = 256;
 
 [[noreturn]] void usageError (const std::string& message)
 {
@@ -49,14 +51,10 @@ Number parseNumber (const std::string& option, const std::string& text, Number l
 
 OutputDepth parseDepth (const std::string& text)
 {
-    if (text == "16")
-        return OutputDepth::int16;
-    if (text == "24")
-        return OutputDepth::int24;
-    if (text == "float" || text == "32f" || text == "32")
-        return OutputDepth::float32;
+    if (const auto depth = depthNamed (text))
+        return *depth;
 
-    usageError ("--depth takes 16, 24 or float, got " + inQuotes (text));
+    usageError ("--depth takes " + spokenList (depthNames(), " or ") + ", got " + inQuotes (text));
 }
 
 /** A named target sets the loudness and, unless --true-peak says otherwise, the ceiling. */
@@ -85,8 +83,8 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
 
 std::string parseFormat (const std::string& text)
 {
-    if (text != "wav" && text != "flac")
-        usageError ("--format takes wav or flac, got " + inQuotes (text));
+    if (outputFormatNamed (text) == nullptr)
+        usageError ("--format takes " + spokenList (outputFormatNames(), " or ") + ", got " + inQuotes (text));
 
     return text;
 }
@@ -104,40 +102,80 @@ void parseTimeSignature (const std::string& text, Options& options)
     if ((options.beatUnit & (options.beatUnit - 1)) != 0)
         usageError ("--time-signature needs a power of two below the line, got " + inQuotes (text));
 }
-} // namespace
+// --help's layout: options from the third column, their descriptions from the 26th, lines
+// broken before the 81st.
+constexpr std::size_t optionColumn = 2, descriptionColumn = 25, helpWidth = 80;
 
-Options parseCommandLine (const std::vector<std::string>& arguments)
+/** An option and its description, as --help lays them out. */
+std::string optionLine (const std::string& option, const std::string& description)
 {
-    Options options;
+    const auto padding = descriptionColumn - optionColumn > option.size() ? descriptionColumn - optionColumn - option.size() : 1;
+    return std::string (optionColumn, ' ') + option + std::string (padding, ' ') + description;
+}
+
+/** A description broken at spaces onto lines that end before helpWidth, each one after the
+    first starting at the description column. */
+std::string wrappedDescription (const std::string& description)
+{
+    std::string text, line;
+    std::istringstream words (description);
+
+    for (std::string word; words >> word;)
+    {
+        if (! line.empty() && descriptionColumn + line.size() + 1 + word.size() > helpWidth)
+        {
+            text += line + "\n" + std::string (descriptionColumn, ' ');
+            line.clear();
+        }
+
+        line += (line.empty() ? "" : " ") + word;
+    }
+
+    return text + line;
+}
+
+/** What the arguments said so far, besides the options themselves. */
+struct Reading
+{
     std::vector<std::string> positional;
     bool timeSignatureGiven = false;
-    std::optional<double> namedCeiling;
+    std::optional<double> namedCeiling; // a named target's, unless --true-peak says otherwise
+};
 
-    using Handler = std::function<void (const std::string&)>;
-    const std::map<std::string, Handler> valued {
-        { "--set", [&] (const std::string& v) { options.settings.push_back (v); } },
-        { "--bundle", [&] (const std::string& v) { options.bundlePath = v; } },
-        { "--preset", [&] (const std::string& v) { options.presetName = v; } },
-        { "--state-in", [&] (const std::string& v) { options.stateInPath = v; } },
+using Handler = std::function<void (const std::string&)>;
+
+/** The options that take a value, each with what it does with it. */
+std::map<std::string, Handler> valuedOptions (Options& options, Reading& reading)
+{
+    return {
+        { optionName::set, [&] (const std::string& v) { options.settings.push_back (v); } },
+        { optionName::bundle, [&] (const std::string& v) { options.bundlePath = v; } },
+        { optionName::preset, [&] (const std::string& v) { options.presetName = v; } },
+        { optionName::stateIn, [&] (const std::string& v) { options.stateInPath = v; } },
         { "--state-out", [&] (const std::string& v) { options.stateOutPath = v; } },
         { "--plot", [&] (const std::string& v) { options.plotPath = v; } },
-        { "--bpm", [&] (const std::string& v) { options.tempoBpm = parseNumber ("--bpm", v, minTempoBpm, maxTempoBpm); } },
-        { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); timeSignatureGiven = true; } },
-        { "--block", [&] (const std::string& v) { options.blockSize = parseNumber ("--block", v, minBlockSize, maxBlockSize); } },
-        { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
-        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, namedCeiling); } },
-        { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
+        { optionName::bpm, [&] (const std::string& v) { options.tempoBpm = parseNumber (optionName::bpm, v, minTempoBpm, maxTempoBpm); } },
+        { optionName::timeSignature, [&] (const std::string& v) { parseTimeSignature (v, options); reading.timeSignatureGiven = true; } },
+        { optionName::block, [&] (const std::string& v) { options.blockSize = parseNumber (optionName::block, v, minBlockSize, maxBlockSize); } },
+        { optionName::depth, [&] (const std::string& v) { options.depth = parseDepth (v); } },
+        { optionName::loudness, [&] (const std::string& v) { parseLoudness (v, options, reading.namedCeiling); } },
+        { optionName::truePeak, [&] (const std::string& v) { options.truePeakDb = parseNumber (optionName::truePeak, v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
         { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
-        { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
+        { optionName::resultDescriptor, [&] (const std::string& v) { options.resultDescriptor = parseNumber (optionName::resultDescriptor, v, 3, 1023); } },
     };
-    const std::map<std::string, bool*> flags {
+}
+
+/** The options that take none: each sets its flag. */
+std::map<std::string, bool*> flagOptions (Options& options)
+{
+    return {
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
-        { "--stereo", &options.monoAsStereo },
-        { "-q", &options.quiet },
+        { optionName::stereo, &options.monoAsStereo },
+        { optionName::quiet, &options.quiet },
         { "--quiet", &options.quiet },
         { "-h", &options.showHelp },
         { "--help", &options.showHelp },
@@ -145,6 +183,14 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--measure", &options.measureOnly },
         { "--json", &options.json },
     };
+}
+
+/** Hands every option its value and gathers the file names, in the order given. */
+void readArguments (const std::vector<std::string>& arguments, Options& options, Reading& reading)
+{
+    const auto valued = valuedOptions (options, reading);
+    const auto flags = flagOptions (options);
+    auto& positional = reading.positional;
 
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
@@ -194,23 +240,28 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
         handler->second (value);
     }
+}
 
-    if (options.showHelp || options.showVersion)
-        return options;
-
-    if (timeSignatureGiven && ! options.tempoBpm)
+/** Refuses options that do not go together, and settles the ceiling a named target gives. */
+void checkCombinations (Options& options, const Reading& reading)
+{
+    if (reading.timeSignatureGiven && ! options.tempoBpm)
         usageError ("--time-signature needs --bpm as well");
 
     if (! options.presetName.empty() && ! options.stateInPath.empty())
         usageError ("give either --preset or --state-in, not both");
 
     // A named target's ceiling applies unless --true-peak came too (in either order).
-    if (namedCeiling && ! options.truePeakDb)
-        options.truePeakDb = namedCeiling;
+    if (reading.namedCeiling && ! options.truePeakDb)
+        options.truePeakDb = reading.namedCeiling;
 
     if (options.json && ! options.measureOnly)
         usageError ("--json goes with --measure");
+}
 
+/** Which file names are inputs and which the output, by what the options ask for. */
+Options withFiles (Options options, const std::vector<std::string>& positional)
+{
     if (options.measureOnly)
     {
         if (positional.empty())
@@ -253,6 +304,35 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
     usageError (positional.empty() ? std::string ("no input and output file given")
                                    : "no output file given after " + inQuotes (positional[0]));
 }
+} // namespace
+
+Options parseCommandLine (const std::vector<std::string>& arguments)
+{
+    Options options;
+    Reading reading;
+    readArguments (arguments, options, reading);
+
+    if (options.showHelp || options.showVersion)
+        return options;
+
+    checkCombinations (options, reading);
+    return withFiles (std::move (options), reading.positional);
+}
+
+std::vector<std::string> optionNames()
+{
+    Options options;
+    Reading reading;
+    std::vector<std::string> names;
+
+    for (const auto& [name, handler] : valuedOptions (options, reading))
+        names.push_back (name);
+
+    for (const auto& [name, flag] : flagOptions (options))
+        names.push_back (name);
+
+    return names;
+}
 
 std::optional<double> Options::ceilingDb() const
 {
@@ -274,7 +354,9 @@ std::string helpText()
 
 Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), loaded
 as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus and MP3 at any sample rate;
-writes WAV or FLAC, chosen by OUTPUT's extension. The output is aligned with the input
+writes )"
+        + spokenList (outputFormatTitles(), " or ")
+        + R"(, chosen by OUTPUT's extension. The output is aligned with the input
 sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
 leveled on both channels and written back as mono; its loudness is measured as the one
 channel it is.
@@ -291,7 +373,8 @@ Rendering:
                          detection windows follow the beat (default: no transport)
   --time-signature N/D   the transport's time signature (default 4/4)
   --block SAMPLES        host block size, 16..8192 (default 512)
-  --depth 16|24|float    output sample format (default: the input's; FLAC has no float)
+)" + optionLine ("--depth " + joinedList (depthNames(), "|"), "output sample format (default: the input's; " + spokenList (outputFormatTitles (true), " and ") + " has no float)")
+        + R"(
   --stereo               write a mono input as two channels
   --plot FILE.png        draw input level, output level and applied gain over time
   --bundle PATH          the Tidewell.vst3 or Tidewell.lv2 bundle to load
@@ -308,13 +391,15 @@ Finishing (after leveling; without these the leveled file is written as it is):
                          the output and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
                          (TPDF). A file too short or too quiet to measure (under
-                         0.4 s above -70 LUFS) is written without a loudness gain,
+                         )"
+        + measurableDescription()
+        + R"() is written without a loudness gain,
                          with a note on standard error.
 
 Many files:
   --out-dir DIR          level every INPUT into DIR under its own name
-  --format wav|flac      the output format (default: the input's if it is WAV or
-                         FLAC, else WAV)
+)" + optionLine ("--format " + joinedList (outputFormatNames(), "|"), wrappedDescription ("the output format (default: the input's if it is " + spokenList (outputFormatTitles(), " or ") + ", else " + outputFormats().front().title + ")"))
+        + R"(
   --jobs N               files leveled at once, each by its own plug-in instance
                          (default: the number of cores it may run on)
   --report PATH          write one row per file as .csv or .json

@@ -1,19 +1,34 @@
 #pragma once
 
+#include "tidewell-render/files/OutputDepths.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tidewell::render
 {
-/** The sample format of the written file. */
-enum class OutputDepth
+/** The names of the options that shape a file's sound and format, as the parser takes them and
+    a many-file run passes them on to each file's run (BatchCommand.cpp). */
+namespace optionName
 {
-    sameAsInput,
-    int16,
-    int24,
-    float32,
-};
+inline constexpr const char* bundle = "--bundle";
+inline constexpr const char* preset = "--preset";
+inline constexpr const char* stateIn = "--state-in";
+inline constexpr const char* set = "--set";
+inline constexpr const char* bpm = "--bpm";
+inline constexpr const char* timeSignature = "--time-signature";
+inline constexpr const char* block = "--block";
+inline constexpr const char* depth = "--depth";
+inline constexpr const char* stereo = "--stereo";
+inline constexpr const char* loudness = "--loudness";
+inline constexpr const char* truePeak = "--true-peak";
+inline constexpr const char* quiet = "-q";
+inline constexpr const char* resultDescriptor = "--result-fd"; // the batch's own, not in --help
+} // namespace optionName
+
+/** The most files --jobs levels at once. */
+constexpr int maxJobs = 256;
 
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
@@ -35,7 +50,7 @@ struct Options
 
     // Many files: every input into outputFolder under its own name.
     std::vector<std::string> inputPaths; // with --out-dir or --measure
-    std::string outputFolder, outputFormat, reportPath; // outputFormat: "", "wav" or "flac"
+    std::string outputFolder, outputFormat, reportPath; // outputFormat: "" or an OutputFormat's name
     int jobs = 0; // 0: one per core
 
     int resultDescriptor = -1; // the batch runner's pipe for progress and the result row (hidden option)
@@ -53,6 +68,9 @@ struct Options
 
 /** Reads the arguments after the program name; throws RenderFailure (usage) on malformed ones. */
 Options parseCommandLine (const std::vector<std::string>& arguments);
+
+/** Every option the parser takes, by name. */
+std::vector<std::string> optionNames();
 
 /** The --help text, exit codes included. */
 std::string helpText();

@@ -1,0 +1,347 @@
+#include "tidewell-render/commands/RenderCommand.h"
+
+#include "finishing/LimitingForecast.h"
+#include "finishing/LoudnessGating.h"
+#include "foundation/RenderFailure.h"
+#include "hosting/HostedParameters.h"
+#include "hosting/HostedPlugin.h"
+#include "hosting/RenderTransport.h"
+#include "hosting/StateFile.h"
+#include "tidewell-render/Presets.h"
+#include "tidewell-render/commands/FinishingPass.h"
+#include "tidewell-render/commands/RenderLoop.h"
+#include "tidewell-render/commands/WorkerMessages.h"
+#include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/OutputFormats.h"
+#include "tidewell-render/files/SoundFileReader.h"
+#include "tidewell-render/files/SoundFileWriter.h"
+#include "tidewell-render/files/WholeFileOutput.h"
+#include "tidewell-render/presentation/FileReport.h"
+#include "tidewell-render/presentation/LevelPlot.h"
+#include "tidewell-render/presentation/ProgressBar.h"
+#include "tidewell-render/presentation/Summary.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <unistd.h>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr double listingSampleRate = 48000.0;
+
+juce::File bundleFor (const Options& options)
+{
+    if (options.bundlePath.empty())
+        return HostedPlugin::installedBundle();
+
+    return juce::File::getCurrentWorkingDirectory().getChildFile (options.bundlePath);
+}
+
+bool isSameFile (const std::string& a, const std::string& b)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+
+    if (fs::exists (b, error) && fs::equivalent (a, b, error))
+        return true;
+
+    return fs::weakly_canonical (a, error) == fs::weakly_canonical (b, error);
+}
+
+void checkExtension (const std::string& path, const char* wanted, const char* option)
+{
+    if (lowerCaseExtension (path) != wanted)
+        throw RenderFailure (ExitCode::badOutput, std::string (option) + " writes a " + wanted + " file, not " + inQuotes (path));
+}
+
+OutputDepth depthFor (const Options& options, const SoundFileReader& reader, const std::string& outputPath)
+{
+    if (options.depth != OutputDepth::sameAsInput)
+        return options.depth;
+
+    const auto natural = reader.naturalDepth();
+    const auto* format = outputFormatOf (outputPath);
+    return format != nullptr && ! format->holdsFloat && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
+}
+
+std::string settingsName (const Options& options)
+{
+    auto name = ! options.presetName.empty() ? "preset " + options.presetName
+        : ! options.stateInPath.empty()      ? "state " + options.stateInPath
+                                             : std::string ("defaults");
+
+    if (! options.settings.empty())
+        name += " + " + std::to_string (options.settings.size()) + " set";
+
+    if (options.tempoBpm)
+        name += ", " + juce::String (*options.tempoBpm, 1).toStdString() + " BPM";
+
+    return name;
+}
+
+LevelHistory historyOf (const RenderMeasurements& measured, const FinishingResult* finishing)
+{
+    LevelHistory history;
+
+    if (finishing != nullptr)
+        history.limiterReductionDb = finishing->limiterReductionDb;
+
+    history.inputDb = measured.input.windowLevelsDb();
+    history.outputDb = measured.output.windowLevelsDb();
+    history.secondsPerPoint = LevelMeter::hopSeconds;
+    history.firstPointSeconds = measured.input.windowCentreSeconds (0);
+    return history;
+}
+
+void writePlot (AtomicOutputFile& plot, const RenderMeasurements& measured, const FinishingResult* finishing, const std::string& title)
+{
+    const auto image = drawLevelPlot (historyOf (measured, finishing), title);
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat format;
+
+    if (! format.writeImageToStream (image, png))
+        throw RenderFailure (ExitCode::renderFailed, "cannot draw the plot " + inQuotes (plot.targetPath()));
+
+    writeWholeFile (plot, png.getMemoryBlock());
+}
+/** Hands the finished file's row to the batch runner, when there is one. */
+void sendReport (const Options& options, FileReport report, const RenderMeasurements& measured, const Loudness& input, const Loudness& output)
+{
+    if (options.resultDescriptor < 0)
+        return;
+
+    report.file = options.inputPath;
+    report.output = options.outputPath;
+    report.status = "ok";
+    report.durationSeconds = measured.audioSeconds;
+    report.seconds = measured.processingSeconds;
+    report.loudnessIn = input.integratedLufs;
+    report.rangeIn = input.rangeLu;
+    report.truePeakIn = input.truePeakDb;
+    report.loudnessOut = output.integratedLufs;
+    report.rangeOut = output.rangeLu;
+    report.truePeakOut = output.truePeakDb;
+
+    const auto message = resultMessage (report);
+    [[maybe_unused]] const auto written = ::write (options.resultDescriptor, message.data(), message.size());
+}
+
+std::string noteUnmeasurable (const std::string& inputPath)
+{
+    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
+}
+
+std::string plotTitle (const Options& options)
+{
+    return std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")";
+}
+
+/** The leveling pass: the input through the plug-in into `writer`, with the transport the
+    options ask for and a progress bar; the observers see each block going in and coming out. */
+RenderMeasurements levelInto (SoundFileWriter& writer, const Options& options, SoundFileReader& reader, HostedPlugin& plugin,
+                              int outputChannels, const RenderObservers& observers)
+{
+    RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, reader.sampleRate());
+    ProgressBar progress (reader.lengthInFrames(), reader.sampleRate(), ! options.quiet);
+    return renderStream (reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
+}
+
+void printRenderSummary (const Options& options, const SoundFileReader& reader, int outputChannels, const RenderMeasurements& measured)
+{
+    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader.sampleRate(), reader.channels(), outputChannels }, measured);
+}
+
+/** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
+    is measured; the second pass reads it back through the gain and the limiter into the output. */
+void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
+                      AtomicOutputFile& output, AtomicOutputFile* plot)
+{
+    const auto sampleRate = reader.sampleRate();
+    const AtomicOutputFile leveledFile (options.outputPath + ".leveled.wav");
+    const auto peaks = LoudnessMeter::Peaks::ownDetector;
+    const auto blocks = LoudnessMeter::Blocks::bounded;
+    LoudnessMeter inputMeter (reader.channels(), sampleRate, peaks, blocks), leveledMeter (outputChannels, sampleRate, peaks, blocks);
+    LimitingForecast forecast (outputChannels, sampleRate);
+    std::optional<RenderMeasurements> measured;
+
+    {
+        SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
+                                       outputChannels, sampleRate, reader.lengthInFrames());
+        RenderObservers observers;
+        observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) {
+            leveledMeter.add (frames, count);
+            forecast.add (frames, leveledMeter.lastFramePeaks(), count);
+        };
+        measured = levelInto (leveledWriter, options, reader, plugin, outputChannels, observers);
+    }
+
+    const auto leveled = leveledMeter.result();
+    const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
+
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        std::cerr << noteUnmeasurable (options.inputPath);
+
+    const auto depth = depthFor (options, reader, options.outputPath);
+    const auto frames = reader.lengthInFrames();
+    const WriterFactory openWriter = [&] {
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames);
+    };
+
+    const auto started = std::chrono::steady_clock::now();
+    ProgressBar progress (frames, sampleRate, ! options.quiet, RunStage::finishing);
+    const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
+    progress.finish();
+    measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    output.commit();
+
+    if (plot != nullptr)
+        writePlot (*plot, *measured, &finishing, plotTitle (options));
+
+    if (! options.quiet)
+    {
+        printRenderSummary (options, reader, outputChannels, *measured);
+        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing);
+    }
+
+    FileReport report;
+    report.gainDb = finishing.gainDb;
+    report.limiterLargestDb = finishing.limiter.largestReductionDb;
+    report.limiterOverOneDbPercent = finishing.limiter.frames > 0 ? 100.0 * static_cast<double> (finishing.limiter.framesReducedOverOneDb) / static_cast<double> (finishing.limiter.frames) : 0.0;
+
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        report.note = "too short or quiet to measure: no loudness gain";
+
+    sendReport (options, report, *measured, inputMeter.result(), finishing.finished);
+}
+
+/** Leveling alone: the samples written are exactly the plug-in's. */
+void render (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
+             AtomicOutputFile& output, AtomicOutputFile* plot)
+{
+    SoundFileWriter writer (output.temporaryPath(), options.outputPath, depthFor (options, reader, options.outputPath),
+                            outputChannels, reader.sampleRate(), reader.lengthInFrames());
+
+    // Only a batch's report needs the loudness of a file that is not finished.
+    std::optional<LoudnessMeter> inputMeter, outputMeter;
+    RenderObservers observers;
+
+    if (options.resultDescriptor >= 0)
+    {
+        inputMeter.emplace (reader.channels(), reader.sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        outputMeter.emplace (outputChannels, reader.sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
+    }
+
+    const auto measured = levelInto (writer, options, reader, plugin, outputChannels, observers);
+    output.commit();
+
+    if (options.resultDescriptor >= 0)
+        sendReport (options, {}, measured, inputMeter->result(), outputMeter->result());
+
+    if (plot != nullptr)
+        writePlot (*plot, measured, nullptr, plotTitle (options));
+
+    if (! options.quiet)
+        printRenderSummary (options, reader, outputChannels, measured);
+}
+
+/** What a run reads and writes, opened and checked before the plug-in loads, so that a bad
+    path fails at once rather than after a long render. */
+struct RunFiles
+{
+    std::unique_ptr<SoundFileReader> reader;
+    std::unique_ptr<AtomicOutputFile> output, plot, stateOut;
+};
+
+RunFiles openFiles (const Options& options)
+{
+    RunFiles files;
+
+    if (options.rendersAudio())
+    {
+        files.reader = std::make_unique<SoundFileReader> (options.inputPath);
+
+        if (isSameFile (options.inputPath, options.outputPath))
+            throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));
+
+        SoundFileWriter::formatFor (options.outputPath, depthFor (options, *files.reader, options.outputPath));
+        files.output = std::make_unique<AtomicOutputFile> (options.outputPath);
+
+        if (! options.plotPath.empty())
+        {
+            checkExtension (options.plotPath, ".png", "--plot");
+            files.plot = std::make_unique<AtomicOutputFile> (options.plotPath);
+        }
+    }
+    else if (! options.plotPath.empty())
+    {
+        throw RenderFailure (ExitCode::usage, "--plot needs an input and an output file (see --help)");
+    }
+
+    if (! options.stateOutPath.empty())
+        files.stateOut = std::make_unique<AtomicOutputFile> (options.stateOutPath);
+
+    return files;
+}
+
+/** A fresh instance with the starting state, the preset and every --set applied; the preset
+    and the state file are read (and a bad one refused) before the plug-in loads. */
+std::unique_ptr<HostedPlugin> loadWithSettings (const Options& options, double sampleRate, std::optional<HostedParameters>& parameters)
+{
+    const auto preset = ! options.presetName.empty() ? std::optional<PresetText> (presetNamed (options.presetName)) : std::nullopt;
+    const auto startingState = ! options.stateInPath.empty() ? readStateFile (options.stateInPath) : juce::MemoryBlock();
+
+    auto plugin = std::make_unique<HostedPlugin> (bundleFor (options), sampleRate, options.blockSize);
+    parameters.emplace (plugin->instance(), plugin->saveState());
+
+    if (parameters->entries().empty())
+        throw RenderFailure (ExitCode::bundleNotLoaded, "the bundle's plug-in names no parameters: " + inQuotes (bundleFor (options).getFullPathName().toStdString()));
+
+    if (! startingState.isEmpty())
+        plugin->loadState (startingState);
+
+    // A fresh instance holds the defaults; the preset sets what differs from them.
+    if (preset)
+        preset->applyEach (options.presetName, [&] (const std::string& setting) { parameters->apply (setting); });
+
+    for (const auto& setting : options.settings)
+        parameters->apply (setting);
+
+    return plugin;
+}
+} // namespace
+
+void runRenderCommand (const Options& options)
+{
+    if (options.listPresets)
+        std::cout << presetListing();
+
+    if (! options.rendersAudio() && ! options.listParameters && options.stateOutPath.empty())
+        return; // nothing needs the plug-in
+
+    const auto files = openFiles (options);
+    std::optional<HostedParameters> parameters;
+    const auto plugin = loadWithSettings (options, files.reader != nullptr ? files.reader->sampleRate() : listingSampleRate, parameters);
+
+    if (options.listParameters)
+        std::cout << parameters->listing();
+
+    if (files.stateOut != nullptr)
+        writeWholeFile (*files.stateOut, plugin->saveState());
+
+    if (files.reader == nullptr)
+        return;
+
+    const auto outputChannels = files.reader->channels() == 1 && ! options.monoAsStereo ? 1 : 2;
+    const auto renderFile = options.finishes() ? renderAndFinish : render;
+    renderFile (options, *files.reader, *plugin, outputChannels, *files.output, files.plot.get());
+}
+} // namespace tidewell::render
