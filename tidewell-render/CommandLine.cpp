@@ -265,7 +265,9 @@ std::optional<double> Options::ceilingDb() const
     return std::nullopt;
 }
 
-std::string helpText()
+namespace
+{
+std::string helpTextBeforeTheExitCodes()
 {
     return R"(Usage: tidewell-render [options] INPUT OUTPUT
        tidewell-render [options] INPUT... --out-dir DIR
@@ -339,16 +341,20 @@ terminal and the file is longer than a few seconds. The output file appears only
 when the render succeeded.
 
 Exit codes:
-  0    success
-  1    unexpected internal error
-  2    bad command line
-  3    input file missing, unreadable, empty or not audio
-  4    output file not writable, same as the input, or an unsupported format
-  5    unknown or ambiguous parameter, or a value outside its range
-  6    the plug-in bundle did not load
-  7    preset or state file missing, unreadable or not a Tidewell state
-  8    the render failed while writing
-  130  interrupted (Ctrl-C); no output file is left behind
 )";
+}
+} // namespace
+
+std::string helpText()
+{
+    std::string exitCodes;
+
+    for (const auto& [code, meaning] : exitCodeMeanings)
+    {
+        const auto number = std::to_string (static_cast<int> (code));
+        exitCodes += "  " + number + std::string (5 - number.size(), ' ') + meaning + "\n";
+    }
+
+    return helpTextBeforeTheExitCodes() + exitCodes;
 }
 } // namespace tidewell::render

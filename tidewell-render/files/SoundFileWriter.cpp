@@ -1,6 +1,7 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/FloatWavHeader.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,12 +46,12 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
         return SF_FORMAT_FLAC | subtype;
     }
 
-    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use .wav or .flac): " + inQuotes (targetPath));
+    throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files") + " (use .wav or .flac): " + inQuotes (targetPath));
 }
 
-SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
+SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
                                   double sampleRate, long long expectedFrames)
-    : target (targetPath)
+    : path (filePath), target (targetPath)
 {
     SF_INFO info {};
     info.samplerate = static_cast<int> (sampleRate);
@@ -64,6 +65,13 @@ SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& ta
 
     if (file == nullptr)
         throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (targetPath));
+
+    // The same samples give the same bytes: libsndfile's PEAK chunk carries the time of
+    // writing. A plain float WAV keeps it until close(), which turns it into padding.
+    mendsFloatHeader = info.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    if (! mendsFloatHeader)
+        sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 
     // Out-of-range floats clip instead of wrapping round in integer formats.
     sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -89,5 +97,9 @@ void SoundFileWriter::close()
 
     if (result != 0)
         writeFailed (sf_error_number (result), target);
+
+    // A header laid out otherwise (another libsndfile) stays as it is: still a valid file.
+    if (mendsFloatHeader)
+        mendFloatWavHeader (path);
 }
 } // namespace tidewell::render

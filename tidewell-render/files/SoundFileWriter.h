@@ -34,6 +34,7 @@ public:
 
 private:
     SNDFILE* file = nullptr;
-    std::string target;
+    std::string path, target;
+    bool mendsFloatHeader = false;
 };
 } // namespace tidewell::render
