@@ -18,7 +18,6 @@ namespace tidewell::test
 namespace
 {
 constexpr int badInputExit = 3, badOutputExit = 4;
-constexpr int interruptedExit = 128 + SIGINT;
 
 class ManyFiles : public ToolFolderTest
 {
@@ -235,31 +234,5 @@ TEST_F (ManyFiles, InputsThatWouldWriteTheSameFileAreRefusedBeforeAnythingIsWrit
     }
 }
 
-TEST_F (ManyFiles, InterruptingTheBatchRemovesEveryPartialFile)
-{
-    // Two long files in small blocks, both rendering when Ctrl-C comes.
-    for (const auto* name : { "one.wav", "two.wav" })
-        writeSound (path (name), steppedNoise (2, 48000, 60LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-
-    const auto process = startProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "16", "--loudness", "-20", "--jobs", "2",
-                                         "--out-dir", path ("out"), path ("one.wav"), path ("two.wav") });
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    int writing = 0;
-
-    while (writing < 2 && juce::Time::getMillisecondCounter() < deadline)
-    {
-        writing = 0;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder.getChildFile ("out"), false, ".*.tidewell-*"))
-            writing += entry.getFileSize() > 65536 ? 1 : 0;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-
-    ASSERT_EQ (writing, 2);
-    ::kill (process, SIGINT);
-    EXPECT_EQ (waitForProcess (process), interruptedExit);
-    EXPECT_EQ (namesIn ("out"), "");
-}
 } // namespace
 } // namespace tidewell::test

@@ -2,6 +2,7 @@
 
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/InterruptSignals.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/FileReport.h"
@@ -20,6 +21,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,19 +62,6 @@ int availableCores()
         return std::max (1, CPU_COUNT (&allowed));
 
     return static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-}
-
-void installInterruptForwarding()
-{
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-    {
-        struct sigaction action
-        {
-        };
-        action.sa_handler = forwardInterrupt;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (signalNumber, &action, nullptr);
-    }
 }
 
 std::string numberArgument (double value)
@@ -159,6 +148,7 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
     if (::pipe2 (results, O_CLOEXEC) != 0 || ::pipe2 (errors, O_CLOEXEC) != 0)
         throw RenderFailure (ExitCode::internalError, "cannot start a render (no pipes left)");
 
+    const auto parent = ::getpid();
     const auto child = ::fork();
 
     if (child < 0)
@@ -166,6 +156,13 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
 
     if (child == 0)
     {
+        // A file's run ends with its batch, however the batch ends (kill -9 included), and
+        // takes its partial files with it.
+        ::prctl (PR_SET_PDEATHSIG, parentGoneSignal);
+
+        if (::getppid() != parent)
+            ::_exit (static_cast<int> (ExitCode::interrupted));
+
         const auto nothing = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
         ::dup2 (nothing, STDOUT_FILENO);
         ::dup2 (errors[1], STDERR_FILENO);
@@ -397,7 +394,7 @@ int runBatchCommand (const Options& options)
     const auto forwarded = forwardedOptions (options);
     const auto jobs = static_cast<std::size_t> (std::min (maxRunning, options.jobs > 0 ? options.jobs : availableCores()));
 
-    installInterruptForwarding();
+    installInterruptHandler (forwardInterrupt);
     ProgressDisplay display (! options.quiet, options.inputPaths.size());
     std::vector<FileReport> reports (options.inputPaths.size());
     std::vector<FileRun> running;
