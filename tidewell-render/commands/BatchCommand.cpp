@@ -263,8 +263,12 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
         report.exitCode = status == 0 ? static_cast<int> (ExitCode::internalError) : status;
     }
 
+    // The row names the input already; an output names only a file that was written.
+    if (const auto named = ": " + inQuotes (input); report.error.ends_with (named))
+        report.error.resize (report.error.size() - named.size());
+
     report.file = input;
-    report.output = output;
+    report.output = report.status == "ok" ? output : std::string();
 
     if (! report.seconds)
         report.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - run.started).count();
@@ -275,7 +279,7 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
 class ProgressDisplay
 {
 public:
-    ProgressDisplay (bool allowed, std::size_t files) : shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
+    ProgressDisplay (bool allowed, std::size_t files) : quiet (! allowed), shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
 
     void draw (const std::vector<FileRun>& running, const std::vector<std::string>& inputs, std::size_t done)
     {
@@ -309,9 +313,10 @@ public:
     }
 
     /** Without a terminal, one line per finished file. */
+    /** One line per finished file where no progress is drawn; with -q, failures only. */
     void fileDone (const FileReport& report, std::size_t done)
     {
-        if (shown)
+        if (shown || (quiet && report.status == "ok"))
             return;
 
         std::fprintf (stderr, "[%zu/%zu] %s %s%s\n", done, total, report.status.c_str(), report.file.c_str(),
@@ -319,7 +324,7 @@ public:
     }
 
 private:
-    bool shown;
+    bool quiet, shown;
     std::size_t total;
     int linesDrawn = 0;
 };
@@ -366,15 +371,17 @@ int runBatchCommand (const Options& options)
 
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
-
-        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
     }
 
+    // The output folder is made first: the report may go into it.
     std::error_code error;
     fs::create_directories (options.outputFolder, error);
 
     if (! fs::is_directory (options.outputFolder, error))
         throw RenderFailure (ExitCode::badOutput, "cannot make the output folder: " + inQuotes (options.outputFolder));
+
+    if (! options.reportPath.empty())
+        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
 
     // Two inputs that would write the same file are refused before anything is written.
     std::vector<std::string> outputs;

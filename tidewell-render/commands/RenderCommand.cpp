@@ -116,6 +116,11 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
+    report.nonFiniteSamples = static_cast<double> (measured.nonFiniteInputSamples);
+    report.clampedSamples = static_cast<double> (measured.fullScaleOutputSamples);
+
+    if (report.note.empty() && ! options.finishes() && leftTheLevelAsItWas (measured))
+        report.note = "level left as it was: try a preset";
     report.durationSeconds = measured.audioSeconds;
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
@@ -129,9 +134,10 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
 }
 
-std::string noteUnmeasurable (const std::string& inputPath)
+std::string noteUnmeasurable (const std::string& outputPath)
 {
-    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS); written without a loudness gain\n";
+    return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS), so "
+        + inQuotes (outputPath) + " was written without a loudness gain\n";
 }
 
 /** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
@@ -149,7 +155,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     {
         SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
-                                       outputChannels, sampleRate, reader.lengthInFrames());
+                                       outputChannels, sampleRate, reader.lengthInFrames(), options.outputPath);
         RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, sampleRate);
         ProgressBar progress (reader.lengthInFrames(), sampleRate, ! options.quiet);
         RenderObservers observers;
@@ -164,9 +170,6 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto leveled = leveledMeter.result();
     const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
 
-    if (options.loudnessLufs && ! leveled.integratedLufs)
-        std::cerr << noteUnmeasurable (options.inputPath);
-
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
     const WriterFactory openWriter = [&] {
@@ -180,11 +183,15 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     output.commit();
 
+    // Said once the file is there, never before a failure.
+    if (options.loudnessLufs && ! leveled.integratedLufs && ! options.quiet)
+        std::cerr << noteUnmeasurable (options.outputPath);
+
     if (plot != nullptr)
         writePlot (*plot, *measured, &finishing, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
 
     if (! options.quiet)
-        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), sampleRate, reader.channels(), outputChannels }, *measured)
+        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), presetNamesInASentence(), sampleRate, reader.channels(), outputChannels }, *measured)
                   << finishingSummary (inputMeter.result(), leveled, target, finishing);
 
     FileReport report;
@@ -303,7 +310,7 @@ void runRenderCommand (const Options& options)
         writePlot (*plot, measured, nullptr, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
 
     if (! options.quiet)
-        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader->sampleRate(),
+        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), presetNamesInASentence(), reader->sampleRate(),
                                       reader->channels(), outputChannels },
                                     measured);
 }

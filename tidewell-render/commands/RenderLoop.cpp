@@ -5,7 +5,9 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/ProgressBar.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tidewell::render
 {
@@ -113,6 +115,8 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
             const auto toWrite = static_cast<int> (endWanted - nextWanted);
             interleave (block, static_cast<int> (nextWanted - blockStart), toWrite, outputChannels, outputFrames.data());
             writer.write (outputFrames.data(), toWrite);
+            measured.fullScaleOutputSamples += std::count_if (outputFrames.begin(), outputFrames.begin() + toWrite * outputChannels,
+                                                              [] (float sample) { return std::abs (sample) >= 1.0f; });
             measured.output.add (outputFrames.data(), outputChannels, toWrite);
 
             if (observers.output)
@@ -127,6 +131,7 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
     plugin.releaseResources();
     progress.finish();
 
+    measured.nonFiniteInputSamples = reader.nonFiniteSamples();
     measured.audioSeconds = static_cast<double> (framesRead) / sampleRate;
     measured.processingSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     return measured;

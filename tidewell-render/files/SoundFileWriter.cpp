@@ -50,8 +50,8 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
 }
 
 SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames)
-    : path (filePath), target (targetPath)
+                                  double sampleRate, long long expectedFrames, const std::string& shownName)
+    : path (filePath), target (shownName.empty() ? targetPath : shownName)
 {
     SF_INFO info {};
     info.samplerate = static_cast<int> (sampleRate);
@@ -59,12 +59,12 @@ SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string
     info.format = formatFor (targetPath, depth, channels, expectedFrames);
 
     if (! sf_format_check (&info))
-        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (target));
 
     file = sf_open (path.c_str(), SFM_WRITE, &info);
 
     if (file == nullptr)
-        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (target));
 
     // The same samples give the same bytes: libsndfile's PEAK chunk carries the time of
     // writing. A plain float WAV keeps it until close(), which turns it into padding.

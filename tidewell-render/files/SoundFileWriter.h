@@ -19,9 +19,10 @@ public:
     /** The path's extension in lower case, with its dot: ".wav". */
     static std::string lowerCaseExtension (const std::string& path);
 
-    /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`. */
+    /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`;
+        messages name `shownName` (default: the target). */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                     double sampleRate, long long expectedFrames);
+                     double sampleRate, long long expectedFrames, const std::string& shownName = {});
     ~SoundFileWriter();
 
     SoundFileWriter (const SoundFileWriter&) = delete;
