@@ -234,5 +234,35 @@ TEST_F (ManyFiles, InputsThatWouldWriteTheSameFileAreRefusedBeforeAnythingIsWrit
     }
 }
 
+TEST_F (ManyFiles, AnswersMatchWhatHappenedQuietOrNot)
+{
+    // The README's own example on a first run: the output folder does not exist yet and the
+    // report goes into it; a missing take fails, and its row names no output.
+    ASSERT_TRUE (folder.getChildFile ("takes").createDirectory());
+    writeSound (path ("takes/one.wav"), steppedNoise (2, 48000, 48000 * 3, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+
+    for (const auto quiet : { false, true })
+    {
+        SCOPED_TRACE (quiet ? "-q" : "not quiet");
+        folder.getChildFile ("final").deleteRecursively();
+        std::vector<std::string> arguments { "--preset", "speech", "--loudness", "podcast", "--out-dir", path ("final/"), "--report", path ("final/report.csv") };
+
+        if (quiet)
+            arguments.push_back ("-q");
+
+        arguments.insert (arguments.end(), { path ("takes/one.wav"), path ("takes/missing.wav") });
+        const auto run = render (arguments);
+
+        EXPECT_EQ (run.exitCode, badInputExit) << run.standardError;
+        EXPECT_EQ (namesIn ("final"), "one.wav report.csv");
+        EXPECT_EQ (run.standardError.find ("ok "), quiet ? std::string::npos : run.standardError.find ("] ok ") + 2) << run.standardError;
+        EXPECT_NE (run.standardError.find ("failed " + path ("takes/missing.wav") + ": input file not found\n"), std::string::npos) << run.standardError;
+        EXPECT_EQ (run.standardOutput.empty(), quiet) << run.standardOutput;
+
+        const auto report = juce::File (path ("final/report.csv")).loadFileAsString().toStdString();
+        EXPECT_NE (report.find (path ("takes/missing.wav") + ",,failed,"), std::string::npos) << report;
+        EXPECT_NE (report.find (path ("takes/one.wav") + "," + path ("final") + "/one.wav,ok,"), std::string::npos) << report;
+    }
+}
 } // namespace
 } // namespace tidewell::test
