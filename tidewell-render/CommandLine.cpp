@@ -306,8 +306,8 @@ Finishing (after leveling; without these the leveled file is written as it is):
         + R"(  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
                          -30..0 (default -1 with --loudness, or the named
                          target's); alone, a ceiling with no loudness change
-                         The file is leveled into a hidden 32-bit float file beside
-                         the output and measured, then a gain and a true-peak
+                         The file is leveled into an unnamed 32-bit float file in
+                         the output's folder and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
                          (TPDF). A file too short or too quiet to measure (under
                          0.4 s above -70 LUFS) is written without a loudness gain,
