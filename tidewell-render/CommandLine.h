@@ -1,19 +1,15 @@
 #pragma once
 
+#include "tidewell-render/files/OutputDepths.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tidewell::render
 {
-/** The sample format of the written file. */
-enum class OutputDepth
-{
-    sameAsInput,
-    int16,
-    int24,
-    float32,
-};
+/** The most files --jobs levels at once. */
+constexpr int maxJobs = 256;
 
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
@@ -35,7 +31,7 @@ struct Options
 
     // Many files: every input into outputFolder under its own name.
     std::vector<std::string> inputPaths; // with --out-dir or --measure
-    std::string outputFolder, outputFormat, reportPath; // outputFormat: "", "wav" or "flac"
+    std::string outputFolder, outputFormat, reportPath; // outputFormat: "" or an OutputFormat's name
     int jobs = 0; // 0: one per core
 
     int resultDescriptor = -1; // the batch runner's pipe for progress and the result row (hidden option)

@@ -1,6 +1,7 @@
 #include "tidewell-render/commands/RenderCommand.h"
 
 #include "finishing/LimitingForecast.h"
+#include "finishing/LoudnessGating.h"
 #include "foundation/RenderFailure.h"
 #include "hosting/HostedParameters.h"
 #include "hosting/HostedPlugin.h"
@@ -10,6 +11,8 @@
 #include "tidewell-render/commands/FinishingPass.h"
 #include "tidewell-render/commands/RenderLoop.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/files/WholeFileOutput.h"
@@ -52,7 +55,7 @@ bool isSameFile (const std::string& a, const std::string& b)
 
 void checkExtension (const std::string& path, const char* wanted, const char* option)
 {
-    if (SoundFileWriter::lowerCaseExtension (path) != wanted)
+    if (lowerCaseExtension (path) != wanted)
         throw RenderFailure (ExitCode::badOutput, std::string (option) + " writes a " + wanted + " file, not " + inQuotes (path));
 }
 
@@ -62,8 +65,8 @@ OutputDepth depthFor (const Options& options, const SoundFileReader& reader, con
         return options.depth;
 
     const auto natural = reader.naturalDepth();
-    const bool isFlac = SoundFileWriter::lowerCaseExtension (outputPath) == ".flac";
-    return isFlac && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
+    const auto* format = outputFormatOf (outputPath);
+    return format != nullptr && ! format->holdsFloat && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
 }
 
 std::string settingsName (const Options& options)
@@ -112,7 +115,6 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     if (options.resultDescriptor < 0)
         return;
 
-    const auto finite = [] (double value) { return std::isfinite (value) ? std::optional<double> (value) : std::nullopt; };
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
@@ -125,10 +127,10 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
     report.rangeIn = input.rangeLu;
-    report.truePeakIn = finite (input.truePeakDb);
+    report.truePeakIn = input.truePeakDb;
     report.loudnessOut = output.integratedLufs;
     report.rangeOut = output.rangeLu;
-    report.truePeakOut = finite (output.truePeakDb);
+    report.truePeakOut = output.truePeakDb;
 
     const auto line = report.toLine();
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
@@ -136,11 +138,12 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
 
 std::string noteUnmeasurable (const std::string& outputPath)
 {
-    return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS), so "
-        + inQuotes (outputPath) + " was written without a loudness gain\n";
+    return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "), so "
+        + inQuotes (outputPath) + " was written without a loudness gain
+";
 }
 
-/** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
+/** The leveled file goes to an unnamed 32-bit float file in the output's folder while its loudness
     is measured; the second pass reads it back through the gain and the limiter into the output. */
 void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
                       AtomicOutputFile& output, AtomicOutputFile* plot)

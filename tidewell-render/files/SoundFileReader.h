@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tidewell-render/CommandLine.h"
+#include "tidewell-render/files/OutputDepths.h"
 
 #include <sndfile.h>
 

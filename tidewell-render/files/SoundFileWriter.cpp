@@ -1,11 +1,10 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 
+#include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/FloatWavHeader.h"
-
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
+#include "tidewell-render/files/OutputFormats.h"
 
 namespace tidewell::render
 {
@@ -17,36 +16,26 @@ namespace
 }
 } // namespace
 
-std::string SoundFileWriter::lowerCaseExtension (const std::string& path)
-{
-    auto extension = std::filesystem::path (path).extension().string();
-    std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-    return extension;
-}
-
 int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth, int channels, long long expectedFrames)
 {
-    const auto extension = lowerCaseExtension (targetPath);
+    const auto* format = outputFormatOf (targetPath);
+
+    if (format == nullptr)
+    {
+        const auto extension = lowerCaseExtension (targetPath);
+        throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files")
+                                                      + " (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
+    }
+
+    if (depth == OutputDepth::float32 && ! format->holdsFloat)
+        throw RenderFailure (ExitCode::badOutput, std::string (format->title) + " cannot hold float samples: use --depth " + spokenList (depthNames (true), " or ") + " for " + inQuotes (targetPath));
+
     const auto subtype = depth == OutputDepth::int16 ? SF_FORMAT_PCM_16 : depth == OutputDepth::int24 ? SF_FORMAT_PCM_24
                                                                                                       : SF_FORMAT_FLOAT;
     const auto bytesPerSample = depth == OutputDepth::int16 ? 2 : depth == OutputDepth::int24 ? 3
                                                                                               : 4;
-
-    // A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
-    constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
-
-    if (extension == ".wav")
-        return (expectedFrames * channels * bytesPerSample > largestWavBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | subtype;
-
-    if (extension == ".flac")
-    {
-        if (depth == OutputDepth::float32)
-            throw RenderFailure (ExitCode::badOutput, "FLAC cannot hold float samples: use --depth 16 or 24 for " + inQuotes (targetPath));
-
-        return SF_FORMAT_FLAC | subtype;
-    }
-
-    throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files") + " (use .wav or .flac): " + inQuotes (targetPath));
+    const bool isLarge = format->largeFileSndfileFormat != 0 && expectedFrames * channels * bytesPerSample > format->largestBytes;
+    return (isLarge ? format->largeFileSndfileFormat : format->sndfileFormat) | subtype;
 }
 
 SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tidewell-render/CommandLine.h"
+#include "tidewell-render/files/OutputDepths.h"
 
 #include <sndfile.h>
 
@@ -8,16 +8,13 @@
 
 namespace tidewell::render
 {
-/** Writes interleaved float frames as WAV (RF64 when it would pass 4 GiB) or FLAC, chosen
-    by the target's extension, at 16 or 24 bits or 32-bit float. */
+/** Writes interleaved float frames in the output format the target's extension names
+    (OutputFormats.h), at 16 or 24 bits or 32-bit float. */
 class SoundFileWriter
 {
 public:
     /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput). */
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
-
-    /** The path's extension in lower case, with its dot: ".wav". */
-    static std::string lowerCaseExtension (const std::string& path);
 
     /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`;
         messages name `shownName` (default: the target). */
