@@ -139,8 +139,7 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
 std::string noteUnmeasurable (const std::string& outputPath)
 {
     return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "), so "
-        + inQuotes (outputPath) + " was written without a loudness gain
-";
+        + inQuotes (outputPath) + " was written without a loudness gain\n";
 }
 
 /** The leveled file goes to an unnamed 32-bit float file in the output's folder while its loudness

@@ -23,8 +23,7 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     if (format == nullptr)
     {
         const auto extension = lowerCaseExtension (targetPath);
-        throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files")
-                                                      + " (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files") + " (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
     }
 
     if (depth == OutputDepth::float32 && ! format->holdsFloat)
