@@ -33,7 +33,7 @@ juce::ValueTree SavedParameterState::live() const
     juce::ValueTree state (parameterStateType);
 
     for (const auto& id : order)
-        state.appendChild (parameterElement (id, parameters.getRawParameterValue (id)->load()), nullptr);
+        state.appendChild (parameterElement (id, static_cast<double> (parameters.getRawParameterValue (id)->load())), nullptr);
 
     return state;
 }
@@ -58,7 +58,7 @@ juce::ValueTree SavedParameterState::toRestore (const juce::ValueTree& stored) c
             anyNumber = true;
         }
         else if (numbers.count (id) == 0)
-            numbers[id] = parameters.getRawParameterValue (id)->load();
+            numbers[id] = static_cast<double> (parameters.getRawParameterValue (id)->load());
     }
 
     if (! anyNumber)
