@@ -121,6 +121,19 @@ void writeCutAiff (const std::string& path)
     writeBytes (path, bytes);
 }
 
+/** An MP3 file with a run of its frames overwritten: the decoder resynchronises, and
+    complains on standard error while it does. */
+void writeDamagedMp3 (const std::string& path)
+{
+    writeSound (path, steppedNoise (2, rate, 3LL * rate, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III));
+    auto bytes = readBytes (path);
+
+    for (std::size_t i = bytes.size() / 3; i < bytes.size() / 3 + 2000; i += 7)
+        bytes.at (i) = static_cast<std::uint8_t> (i * 31);
+
+    writeBytes (path, bytes);
+}
+
 struct DamagedCase
 {
     const char* name;
@@ -149,6 +162,7 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
         { "three channels measured", "three.wav", [] (auto& p) { writeBytes (p, wholeWav (3, rate, rate)); }, { "--measure" }, badInputExit, "input has 3 channels; only mono and stereo files can be measured" },
         { "no extension on the output", "good.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, rate)); }, { "--out", "out" }, badOutputExit, "cannot tell the output format: the file name has no extension (use .wav or .flac)" },
         { "streamed WAV, its length unknown", "streamed.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0xFFFFFFFF)); }, {}, 0, "1.0 s, 48000 Hz" },
+        { "MP3 with damaged frames", "damaged.mp3", writeDamagedMp3, { "--preset", "speech" }, 0, "48000 Hz, stereo in" },
         { "defaults change nothing", "plain.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, 2 * rate)); }, {}, 0, "applied gain   none: at these settings the plug-in left the level as it was (for leveling, try --preset gentle, music or speech)" },
         { "NaN and infinite samples", "nan.wav", [] (auto& p) {
              auto sound = steppedNoise (2, rate, 2LL * rate, SF_FORMAT_WAV | SF_FORMAT_FLOAT);
@@ -205,6 +219,7 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
                 EXPECT_EQ (run.standardOutput.find (wrong), std::string::npos) << wrong << '\n'
                                                                                << run.standardOutput;
             EXPECT_EQ (leftovers ({ c.input, "out.wav" }).joinIntoString (" "), "");
+            EXPECT_EQ (run.standardError, "") << "no decoder's messages";
 
             for (const auto sample : readSound (output).samples)
                 ASSERT_TRUE (std::isfinite (sample));

@@ -185,8 +185,9 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     output.commit();
 
-    // Said once the file is there, never before a failure.
-    if (options.loudnessLufs && ! leveled.integratedLufs && ! options.quiet)
+    // Said once the file is there, never before a failure; -q keeps it, as the target asked
+    // for was not met.
+    if (options.loudnessLufs && ! leveled.integratedLufs)
         std::cerr << noteUnmeasurable (options.outputPath);
 
     if (plot != nullptr)
