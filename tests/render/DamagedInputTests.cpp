@@ -153,6 +153,8 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
     const DamagedCase cases[] = {
         { "WAV cut short", "cut.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 5 * rate * 4)); }, {}, badInputExit, "input is truncated: its header says 5.0 s, it holds 1.0 s" },
         { "WAV data size near 4 GB", "huge.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0xFFFFFFE0)); }, {}, badInputExit, "input is truncated: its header says 22369.6 s, it holds 1.0 s" },
+        { "WAV a frame short", "frame.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate - 1, rate * 4)); }, {}, badInputExit, "input is truncated: its header says 48000 frames, it holds 47999" },
+        { "WAV 5 ms short", "5ms.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate - rate / 200, rate * 4)); }, {}, badInputExit, "input is truncated: its header says 1.000 s, it holds 0.995 s" },
         { "AIFF cut short", "cut.aiff", writeCutAiff, {}, badInputExit, "input is truncated: its header says 5.0 s, it holds 1.0 s" },
         { "FLAC without frames", "frameless.flac", [] (auto& p) { writeCutFlac (p, endOfFlacMetadata); }, {}, badInputExit, "input file holds no audio" },
         { "FLAC cut in a frame", "cut.flac", [] (auto& p) { writeCutFlac (p, [] (const Bytes& b) { return b.size() / 3; }); }, {}, badInputExit, "input" },

@@ -13,11 +13,22 @@ namespace tidewell::render
 {
 namespace
 {
-std::string seconds (std::int64_t frames, int sampleRate)
+std::string seconds (std::int64_t frames, int sampleRate, int decimals)
 {
     char text[48];
-    std::snprintf (text, sizeof (text), "%.1f s", static_cast<double> (frames) / static_cast<double> (sampleRate));
+    std::snprintf (text, sizeof (text), "%.*f s", decimals, static_cast<double> (frames) / static_cast<double> (sampleRate));
     return text;
+}
+
+/** "input is truncated: its header says 51.3 s, it holds 7.8 s", with as many decimals as
+    it takes to tell the two apart (a file a few frames short). */
+std::string truncation (std::int64_t promised, std::int64_t held, int sampleRate)
+{
+    for (const auto decimals : { 1, 3 })
+        if (seconds (promised, sampleRate, decimals) != seconds (held, sampleRate, decimals))
+            return "input is truncated: its header says " + seconds (promised, sampleRate, decimals) + ", it holds " + seconds (held, sampleRate, decimals);
+
+    return "input is truncated: its header says " + std::to_string (promised) + " frames, it holds " + std::to_string (held);
 }
 
 /** While it lives, whatever a decoder writes on standard error goes nowhere: the MP3 decoder
@@ -111,7 +122,7 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
         badInput ("input has " + std::to_string (info.channels) + " channels; only mono and stereo files can be " + (use == Use::leveling ? "leveled" : "measured"));
 
     if (const auto promised = framesTheHeaderPromises (path, info); promised && *promised > info.frames)
-        badInput ("input is truncated: its header says " + seconds (*promised, info.samplerate) + ", it holds " + seconds (info.frames, info.samplerate));
+        badInput (truncation (*promised, info.frames, info.samplerate));
 
     // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
     sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -160,7 +171,7 @@ void SoundFileReader::checkTheEnd()
         throw RenderFailure (ExitCode::badInput, "input file holds no audio: " + inQuotes (shown));
 
     if (countIsExact (info.format) && framesDelivered < info.frames)
-        throw RenderFailure (ExitCode::badInput, "input is truncated: its header says " + seconds (info.frames, info.samplerate) + ", it holds " + seconds (framesDelivered, info.samplerate) + ": " + inQuotes (shown));
+        throw RenderFailure (ExitCode::badInput, truncation (info.frames, framesDelivered, info.samplerate) + ": " + inQuotes (shown));
 }
 
 OutputDepth SoundFileReader::naturalDepth() const noexcept
