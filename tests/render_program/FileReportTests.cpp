@@ -56,13 +56,13 @@ std::vector<FileReport> sampleRows()
     return { finished, failed, FileReport {} };
 }
 
-TEST (FileReport, ARowSentAsALineReadsBackTheSame)
+TEST (FileReport, ARowSentAsFieldsReadsBackTheSame)
 {
     for (const auto& row : sampleRows())
     {
-        const auto line = row.toLine();
-        ASSERT_EQ (line.find ('\n'), line.size() - 1) << "one line, ended";
-        const auto back = FileReport::fromLine (line.substr (0, line.size() - 1));
+        const auto line = row.fields();
+        ASSERT_EQ (line.find ('\n'), std::string::npos) << "one line";
+        const auto back = FileReport::fromFields (line);
 
         EXPECT_EQ (back.file, row.file);
         EXPECT_EQ (back.status, row.status);

@@ -3,6 +3,7 @@
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/InterruptSignals.h"
+#include "tidewell-render/commands/WorkerMessages.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/OutputFormats.h"
@@ -121,8 +122,8 @@ struct FileRun
     std::size_t index = 0;
     pid_t process = -1;
     int resultPipe = -1, errorPipe = -1;
-    std::string resultText, errorText, stage = "starting";
-    double fraction = 0.0;
+    std::string resultText, errorText;
+    RunMessages messages;
     std::chrono::steady_clock::time_point started;
 };
 
@@ -209,34 +210,13 @@ void drain (int& descriptor, std::string& text)
     }
 }
 
-/** The latest "progress STAGE FRACTION" line, and the result line once it has come. */
-void readProgress (FileRun& run)
-{
-    std::size_t lineStart = 0;
-
-    for (auto end = run.resultText.find ('\n'); end != std::string::npos; end = run.resultText.find ('\n', lineStart))
-    {
-        const auto line = run.resultText.substr (lineStart, end - lineStart);
-        lineStart = end + 1;
-        char stage[32] {};
-        double fraction = 0.0;
-
-        if (std::sscanf (line.c_str(), "progress %31s %lf", stage, &fraction) == 2)
-        {
-            run.stage = stage;
-            run.fraction = fraction;
-        }
-    }
-}
-
 FileReport finishedReport (const FileRun& run, int status, const std::string& input, const std::string& output)
 {
-    const auto resultStart = run.resultText.find ("result\t");
     FileReport report;
 
-    if (resultStart != std::string::npos && status == 0)
+    if (run.messages.result && status == 0)
     {
-        report = FileReport::fromLine (run.resultText.substr (resultStart, run.resultText.find ('\n', resultStart) - resultStart));
+        report = *run.messages.result;
     }
     else
     {
@@ -289,12 +269,14 @@ public:
         for (const auto& run : running)
         {
             char line[512];
-            std::snprintf (line, sizeof (line), "  %3d%% %-9s %s\n", static_cast<int> (run.fraction * 100.0), run.stage.c_str(),
+            std::snprintf (line, sizeof (line), "  %3d%% %-9s %s\n", static_cast<int> (run.messages.fraction * 100.0), stageName (run.messages.stage),
                            fs::path (inputs[run.index]).filename().string().c_str());
             text += line;
             // Leveling is the first half of a finished file's work, near enough.
-            overall += (run.stage == "finishing" ? 0.5 + 0.5 * run.fraction : run.stage == "leveling" ? 0.5 * run.fraction
-                                                                                                      : 0.0);
+            const auto stage = run.messages.stage;
+            const auto fraction = run.messages.fraction;
+            overall += stage == RunStage::finishing ? 0.5 + 0.5 * fraction : stage == RunStage::leveling ? 0.5 * fraction
+                                                                                                         : 0.0;
         }
 
         char line[128];
@@ -436,7 +418,7 @@ int runBatchCommand (const Options& options)
                     drain (run.errorPipe, run.errorText);
             }
 
-            readProgress (run);
+            run.messages.read (run.resultText, run.resultPipe < 0);
         }
 
         // A run is over when both its pipes have closed and its process has ended.
