@@ -96,7 +96,7 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
     {
         // The MP3 decoder complains while the file is opened too.
         const StandardErrorSilenced quiet (true);
-        file = sf_open (path.c_str(), SFM_READ, &info);
+        file.reset (sf_open (path.c_str(), SFM_READ, &info));
     }
 
     if (file == nullptr)
@@ -125,14 +125,10 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
         badInput (truncation (*promised, info.frames, info.samplerate));
 
     // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
-    sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    sf_command (file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
 }
 
-SoundFileReader::~SoundFileReader()
-{
-    if (file != nullptr)
-        sf_close (file);
-}
+SoundFileReader::~SoundFileReader() = default;
 
 int SoundFileReader::read (float* interleaved, int frames)
 {
@@ -140,11 +136,11 @@ int SoundFileReader::read (float* interleaved, int frames)
 
     {
         const StandardErrorSilenced quiet (isMpeg);
-        got = sf_readf_float (file, interleaved, frames);
+        got = sf_readf_float (file.get(), interleaved, frames);
     }
 
-    if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
-        throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file)) + "): " + inQuotes (shown));
+    if (got < 0 || (got == 0 && sf_error (file.get()) != SF_ERR_NO_ERROR))
+        throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file.get())) + "): " + inQuotes (shown));
 
     const auto samples = static_cast<std::size_t> (got) * static_cast<std::size_t> (info.channels);
 

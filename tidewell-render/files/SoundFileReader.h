@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tidewell::render
@@ -57,8 +58,13 @@ public:
 private:
     void checkTheEnd();
 
+    struct Closer
+    {
+        void operator() (SNDFILE* open) const noexcept { sf_close (open); }
+    };
+
     SF_INFO info {};
-    SNDFILE* file = nullptr;
+    std::unique_ptr<SNDFILE, Closer> file; // closed however the constructor ends
     std::string path, shown;
     bool isMpeg = false;
     std::int64_t framesDelivered = 0, nonFinite = 0;
