@@ -133,17 +133,21 @@ std::string wrappedDescription (const std::string& description)
 
     return text + line;
 }
-} // namespace
 
-Options parseCommandLine (const std::vector<std::string>& arguments)
+/** What the arguments said so far, besides the options themselves. */
+struct Reading
 {
-    Options options;
     std::vector<std::string> positional;
     bool timeSignatureGiven = false;
-    std::optional<double> namedCeiling;
+    std::optional<double> namedCeiling; // a named target's, unless --true-peak says otherwise
+};
 
-    using Handler = std::function<void (const std::string&)>;
-    const std::map<std::string, Handler> valued {
+using Handler = std::function<void (const std::string&)>;
+
+/** The options that take a value, each with what it does with it. */
+std::map<std::string, Handler> valuedOptions (Options& options, Reading& reading)
+{
+    return {
         { "--set", [&] (const std::string& v) { options.settings.push_back (v); } },
         { "--bundle", [&] (const std::string& v) { options.bundlePath = v; } },
         { "--preset", [&] (const std::string& v) { options.presetName = v; } },
@@ -151,10 +155,10 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--state-out", [&] (const std::string& v) { options.stateOutPath = v; } },
         { "--plot", [&] (const std::string& v) { options.plotPath = v; } },
         { "--bpm", [&] (const std::string& v) { options.tempoBpm = parseNumber ("--bpm", v, minTempoBpm, maxTempoBpm); } },
-        { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); timeSignatureGiven = true; } },
+        { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); reading.timeSignatureGiven = true; } },
         { "--block", [&] (const std::string& v) { options.blockSize = parseNumber ("--block", v, minBlockSize, maxBlockSize); } },
         { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
-        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, namedCeiling); } },
+        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, reading.namedCeiling); } },
         { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
@@ -162,7 +166,12 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
         { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
     };
-    const std::map<std::string, bool*> flags {
+}
+
+/** The options that take none: each sets its flag. */
+std::map<std::string, bool*> flagOptions (Options& options)
+{
+    return {
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
         { "--stereo", &options.monoAsStereo },
@@ -174,6 +183,14 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--measure", &options.measureOnly },
         { "--json", &options.json },
     };
+}
+
+/** Hands every option its value and gathers the file names, in the order given. */
+void readArguments (const std::vector<std::string>& arguments, Options& options, Reading& reading)
+{
+    const auto valued = valuedOptions (options, reading);
+    const auto flags = flagOptions (options);
+    auto& positional = reading.positional;
 
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
@@ -223,23 +240,28 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
         handler->second (value);
     }
+}
 
-    if (options.showHelp || options.showVersion)
-        return options;
-
-    if (timeSignatureGiven && ! options.tempoBpm)
+/** Refuses options that do not go together, and settles the ceiling a named target gives. */
+void checkCombinations (Options& options, const Reading& reading)
+{
+    if (reading.timeSignatureGiven && ! options.tempoBpm)
         usageError ("--time-signature needs --bpm as well");
 
     if (! options.presetName.empty() && ! options.stateInPath.empty())
         usageError ("give either --preset or --state-in, not both");
 
     // A named target's ceiling applies unless --true-peak came too (in either order).
-    if (namedCeiling && ! options.truePeakDb)
-        options.truePeakDb = namedCeiling;
+    if (reading.namedCeiling && ! options.truePeakDb)
+        options.truePeakDb = reading.namedCeiling;
 
     if (options.json && ! options.measureOnly)
         usageError ("--json goes with --measure");
+}
 
+/** Which file names are inputs and which the output, by what the options ask for. */
+Options withFiles (Options options, const std::vector<std::string>& positional)
+{
     if (options.measureOnly)
     {
         if (positional.empty())
@@ -281,6 +303,20 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
     usageError (positional.empty() ? std::string ("no input and output file given")
                                    : "no output file given after " + inQuotes (positional[0]));
+}
+} // namespace
+
+Options parseCommandLine (const std::vector<std::string>& arguments)
+{
+    Options options;
+    Reading reading;
+    readArguments (arguments, options, reading);
+
+    if (options.showHelp || options.showVersion)
+        return options;
+
+    checkCombinations (options, reading);
+    return withFiles (std::move (options), reading.positional);
 }
 
 std::optional<double> Options::ceilingDb() const

@@ -333,9 +333,9 @@ void writeReport (const std::string& path, const std::vector<FileReport>& rows)
 
     file.commit();
 }
-} // namespace
-
-int runBatchCommand (const Options& options)
+/** Refuses what many files at once cannot do, and checks that the report can be written,
+    before any work starts. */
+void checkBatchOptions (const Options& options)
 {
     if (! options.plotPath.empty() || ! options.stateOutPath.empty())
         throw RenderFailure (ExitCode::usage, "--plot and --state-out take one file, not --out-dir (see --help)");
@@ -347,18 +347,18 @@ int runBatchCommand (const Options& options)
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
     }
+}
 
-    // The output folder is made first: the report may go into it.
+/** Each input's output in the folder (made if need be). Two inputs that would write the same
+    file are refused before anything is written. */
+std::vector<std::string> outputPathsFor (const Options& options)
+{
     std::error_code error;
     fs::create_directories (options.outputFolder, error);
 
     if (! fs::is_directory (options.outputFolder, error))
         throw RenderFailure (ExitCode::badOutput, "cannot make the output folder: " + inQuotes (options.outputFolder));
 
-    if (! options.reportPath.empty())
-        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
-
-    // Two inputs that would write the same file are refused before anything is written.
     std::vector<std::string> outputs;
     std::map<std::string, std::string> firstInputFor;
 
@@ -371,6 +371,83 @@ int runBatchCommand (const Options& options)
 
         outputs.push_back (output);
     }
+
+    return outputs;
+}
+
+/** Waits a little for any run to say something, and reads what each has said. */
+void readFromRuns (std::vector<FileRun>& running)
+{
+    std::vector<pollfd> watched;
+
+    for (const auto& run : running)
+        for (const auto descriptor : { run.resultPipe, run.errorPipe })
+            if (descriptor >= 0)
+                watched.push_back ({ descriptor, POLLIN, 0 });
+
+    ::poll (watched.data(), watched.size(), pollMilliseconds);
+
+    for (auto& run : running)
+    {
+        for (const auto& entry : watched)
+        {
+            if (entry.revents == 0)
+                continue;
+
+            if (entry.fd == run.resultPipe)
+                drain (run.resultPipe, run.resultText);
+            else if (entry.fd == run.errorPipe)
+                drain (run.errorPipe, run.errorText);
+        }
+
+        run.messages.read (run.resultText, run.resultPipe < 0);
+    }
+}
+
+/** Files the report of each run that has ended and takes it out of `running`. */
+void collectEndedRuns (std::vector<FileRun>& running, const Options& options, const std::vector<std::string>& outputs,
+                       std::vector<FileReport>& reports, ProgressDisplay& display, std::size_t& done)
+{
+    // A run is over when both its pipes have closed and its process has ended.
+    for (auto it = running.begin(); it != running.end();)
+    {
+        int status = 0;
+
+        if (it->resultPipe >= 0 || it->errorPipe >= 0 || ::waitpid (it->process, &status, 0) != it->process)
+        {
+            ++it;
+            continue;
+        }
+
+        const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        reports[it->index] = finishedReport (*it, exitCode, options.inputPaths[it->index], outputs[it->index]);
+        display.fileDone (reports[it->index], ++done);
+        it = running.erase (it);
+
+        for (std::size_t slot = 0; slot < runningProcesses.size(); ++slot)
+            runningProcesses[slot].store (slot < running.size() ? running[slot].process : 0);
+    }
+}
+
+/** 0 only if every file succeeded, else the first failure's code. */
+int batchExitCode (const std::vector<FileReport>& reports)
+{
+    for (const auto& report : reports)
+        if (report.status != "ok")
+            return report.exitCode;
+
+    return 0;
+}
+} // namespace
+
+int runBatchCommand (const Options& options)
+{
+    checkBatchOptions (options);
+    const auto outputs = outputPathsFor (options);
+
+    // Checked once the output folder is made: the report may go into it.
+    if (! options.reportPath.empty())
+        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
 
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
@@ -396,51 +473,8 @@ int runBatchCommand (const Options& options)
         if (interruptedBy.load() != 0 && running.empty())
             break;
 
-        std::vector<pollfd> watched;
-
-        for (const auto& run : running)
-            for (const auto descriptor : { run.resultPipe, run.errorPipe })
-                if (descriptor >= 0)
-                    watched.push_back ({ descriptor, POLLIN, 0 });
-
-        ::poll (watched.data(), watched.size(), pollMilliseconds);
-
-        for (auto& run : running)
-        {
-            for (const auto& entry : watched)
-            {
-                if (entry.revents == 0)
-                    continue;
-
-                if (entry.fd == run.resultPipe)
-                    drain (run.resultPipe, run.resultText);
-                else if (entry.fd == run.errorPipe)
-                    drain (run.errorPipe, run.errorText);
-            }
-
-            run.messages.read (run.resultText, run.resultPipe < 0);
-        }
-
-        // A run is over when both its pipes have closed and its process has ended.
-        for (auto it = running.begin(); it != running.end();)
-        {
-            int status = 0;
-
-            if (it->resultPipe >= 0 || it->errorPipe >= 0 || ::waitpid (it->process, &status, 0) != it->process)
-            {
-                ++it;
-                continue;
-            }
-
-            const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            reports[it->index] = finishedReport (*it, exitCode, options.inputPaths[it->index], outputs[it->index]);
-            display.fileDone (reports[it->index], ++done);
-            it = running.erase (it);
-
-            for (std::size_t slot = 0; slot < runningProcesses.size(); ++slot)
-                runningProcesses[slot].store (slot < running.size() ? running[slot].process : 0);
-        }
-
+        readFromRuns (running);
+        collectEndedRuns (running, options, outputs, reports, display, done);
         display.draw (running, options.inputPaths, done);
     }
 
@@ -457,10 +491,6 @@ int runBatchCommand (const Options& options)
     if (! options.reportPath.empty())
         writeReport (options.reportPath, reports);
 
-    for (const auto& report : reports)
-        if (report.status != "ok")
-            return report.exitCode;
-
-    return 0;
+    return batchExitCode (reports);
 }
 } // namespace tidewell::render
