@@ -1,18 +1,19 @@
-// The true-peak kernel, written once. Each target includes this file once, inside a namespace
-// of its own named by TIDEWELL_TRUE_PEAK_TARGET, after declaring `lanes` there: the baseline in
-// TruePeakKernels.cpp, AVX2 in TruePeakKernels_avx2.cpp, the one file built with -mavx2.
-// Everything here is inline and in that namespace, so no code built for one target is shared
-// with another.
+// The true-peak kernel, written once. Each target includes this file once, with
+// TIDEWELL_TRUE_PEAK_TARGET naming the namespace it goes into and TIDEWELL_TRUE_PEAK_LANES the
+// frames it works out at once: the baseline in TruePeakKernels.cpp, AVX2 in
+// TruePeakKernels_avx2.cpp, the one file built with -mavx2. Everything here is inline and in
+// that namespace, so no code built for one target is shared with another.
 #include "finishing/TruePeakKernels.h"
 
 #include <cstring>
 
-#ifndef TIDEWELL_TRUE_PEAK_TARGET
- #error "define TIDEWELL_TRUE_PEAK_TARGET before including TruePeakKernelSource.h"
+#if ! defined(TIDEWELL_TRUE_PEAK_TARGET) || ! defined(TIDEWELL_TRUE_PEAK_LANES)
+ #error "define TIDEWELL_TRUE_PEAK_TARGET and TIDEWELL_TRUE_PEAK_LANES before including TruePeakKernelSource.h"
 #endif
 
 namespace tidewell::render::truePeakKernels::TIDEWELL_TRUE_PEAK_TARGET
 {
+constexpr int lanes = TIDEWELL_TRUE_PEAK_LANES;
 using Lanes = float __attribute__ ((vector_size (lanes * sizeof (float))));
 
 /** Phase 0 of the interpolation falls on the input samples themselves; the other three are
@@ -50,4 +51,6 @@ inline void peaksOf (const float* line, int frames, float* peaks, const PhaseTap
         std::memcpy (peaks + i, &peak, sizeof (peak));
     }
 }
+
+constexpr Choice choice { &peaksOf, lanes };
 } // namespace tidewell::render::truePeakKernels::TIDEWELL_TRUE_PEAK_TARGET

@@ -1,18 +1,11 @@
 // The baseline's kernel, and the one place that asks the machine which it can run.
-#include "finishing/TruePeakKernels.h"
-
-namespace tidewell::render::truePeakKernels::baselineTarget
-{
-constexpr int lanes = 4;
-} // namespace tidewell::render::truePeakKernels::baselineTarget
-
 #define TIDEWELL_TRUE_PEAK_TARGET baselineTarget
+#define TIDEWELL_TRUE_PEAK_LANES 4
 #include "finishing/TruePeakKernelSource.h"
-#undef TIDEWELL_TRUE_PEAK_TARGET
 
 namespace tidewell::render::truePeakKernels
 {
-Choice baseline() noexcept { return { &baselineTarget::peaksOf, baselineTarget::lanes }; }
+Choice baseline() noexcept { return baselineTarget::choice; }
 
 Choice forThisMachine() noexcept
 {

@@ -2,18 +2,8 @@
 // chosen by forThisMachine() only where the machine has it. It includes nothing but the kernel
 // source and the plain types it shares with the baseline: code it pulled in from anywhere else
 // would be built for AVX2 too, and could end up shared with machines without it.
-#include "finishing/TruePeakKernels.h"
-
-namespace tidewell::render::truePeakKernels::avx2Target
-{
-constexpr int lanes = 8;
-} // namespace tidewell::render::truePeakKernels::avx2Target
-
 #define TIDEWELL_TRUE_PEAK_TARGET avx2Target
+#define TIDEWELL_TRUE_PEAK_LANES 8
 #include "finishing/TruePeakKernelSource.h"
-#undef TIDEWELL_TRUE_PEAK_TARGET
 
-namespace tidewell::render::truePeakKernels
-{
-Choice avx2() noexcept { return { &avx2Target::peaksOf, avx2Target::lanes }; }
-} // namespace tidewell::render::truePeakKernels
+tidewell::render::truePeakKernels::Choice tidewell::render::truePeakKernels::avx2() noexcept { return avx2Target::choice; }

@@ -148,23 +148,23 @@ using Handler = std::function<void (const std::string&)>;
 std::map<std::string, Handler> valuedOptions (Options& options, Reading& reading)
 {
     return {
-        { "--set", [&] (const std::string& v) { options.settings.push_back (v); } },
-        { "--bundle", [&] (const std::string& v) { options.bundlePath = v; } },
-        { "--preset", [&] (const std::string& v) { options.presetName = v; } },
-        { "--state-in", [&] (const std::string& v) { options.stateInPath = v; } },
+        { optionName::set, [&] (const std::string& v) { options.settings.push_back (v); } },
+        { optionName::bundle, [&] (const std::string& v) { options.bundlePath = v; } },
+        { optionName::preset, [&] (const std::string& v) { options.presetName = v; } },
+        { optionName::stateIn, [&] (const std::string& v) { options.stateInPath = v; } },
         { "--state-out", [&] (const std::string& v) { options.stateOutPath = v; } },
         { "--plot", [&] (const std::string& v) { options.plotPath = v; } },
-        { "--bpm", [&] (const std::string& v) { options.tempoBpm = parseNumber ("--bpm", v, minTempoBpm, maxTempoBpm); } },
-        { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); reading.timeSignatureGiven = true; } },
-        { "--block", [&] (const std::string& v) { options.blockSize = parseNumber ("--block", v, minBlockSize, maxBlockSize); } },
-        { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
-        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, reading.namedCeiling); } },
-        { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
+        { optionName::bpm, [&] (const std::string& v) { options.tempoBpm = parseNumber (optionName::bpm, v, minTempoBpm, maxTempoBpm); } },
+        { optionName::timeSignature, [&] (const std::string& v) { parseTimeSignature (v, options); reading.timeSignatureGiven = true; } },
+        { optionName::block, [&] (const std::string& v) { options.blockSize = parseNumber (optionName::block, v, minBlockSize, maxBlockSize); } },
+        { optionName::depth, [&] (const std::string& v) { options.depth = parseDepth (v); } },
+        { optionName::loudness, [&] (const std::string& v) { parseLoudness (v, options, reading.namedCeiling); } },
+        { optionName::truePeak, [&] (const std::string& v) { options.truePeakDb = parseNumber (optionName::truePeak, v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
         { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
-        { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
+        { optionName::resultDescriptor, [&] (const std::string& v) { options.resultDescriptor = parseNumber (optionName::resultDescriptor, v, 3, 1023); } },
     };
 }
 
@@ -174,8 +174,8 @@ std::map<std::string, bool*> flagOptions (Options& options)
     return {
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
-        { "--stereo", &options.monoAsStereo },
-        { "-q", &options.quiet },
+        { optionName::stereo, &options.monoAsStereo },
+        { optionName::quiet, &options.quiet },
         { "--quiet", &options.quiet },
         { "-h", &options.showHelp },
         { "--help", &options.showHelp },
@@ -317,6 +317,21 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
     checkCombinations (options, reading);
     return withFiles (std::move (options), reading.positional);
+}
+
+std::vector<std::string> optionNames()
+{
+    Options options;
+    Reading reading;
+    std::vector<std::string> names;
+
+    for (const auto& [name, handler] : valuedOptions (options, reading))
+        names.push_back (name);
+
+    for (const auto& [name, flag] : flagOptions (options))
+        names.push_back (name);
+
+    return names;
 }
 
 std::optional<double> Options::ceilingDb() const

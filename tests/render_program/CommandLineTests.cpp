@@ -105,10 +105,14 @@ TEST (CommandLine, AMalformedCommandLineIsAUsageErrorNamingWhatIsWrong)
     }
 }
 
-TEST (CommandLine, HelpNamesEveryOutputFormatDepthAndNamedTarget)
+TEST (CommandLine, HelpNamesEveryOptionOutputFormatDepthAndNamedTarget)
 {
     const auto help = helpText();
     std::vector<std::string> named;
+
+    for (const auto& option : optionNames())
+        if (option != optionName::resultDescriptor)
+            named.push_back (option);
 
     for (const auto& format : outputFormats())
         named.insert (named.end(), { format.name, format.title });

@@ -80,29 +80,29 @@ std::vector<std::string> forwardedOptions (const Options& options)
     const auto add = [&] (const char* name, const std::string& value) { forwarded.insert (forwarded.end(), { name, value }); };
 
     if (! options.bundlePath.empty())
-        add ("--bundle", fs::absolute (options.bundlePath).string());
+        add (optionName::bundle, fs::absolute (options.bundlePath).string());
     if (! options.presetName.empty())
-        add ("--preset", options.presetName);
+        add (optionName::preset, options.presetName);
     if (! options.stateInPath.empty())
-        add ("--state-in", options.stateInPath);
+        add (optionName::stateIn, options.stateInPath);
     for (const auto& setting : options.settings)
-        add ("--set", setting);
+        add (optionName::set, setting);
     if (options.tempoBpm)
     {
-        add ("--bpm", numberArgument (*options.tempoBpm));
-        add ("--time-signature", std::to_string (options.beatsPerBar) + "/" + std::to_string (options.beatUnit));
+        add (optionName::bpm, numberArgument (*options.tempoBpm));
+        add (optionName::timeSignature, std::to_string (options.beatsPerBar) + "/" + std::to_string (options.beatUnit));
     }
-    add ("--block", std::to_string (options.blockSize));
+    add (optionName::block, std::to_string (options.blockSize));
     if (options.depth != OutputDepth::sameAsInput)
-        add ("--depth", depthName (options.depth));
+        add (optionName::depth, depthName (options.depth));
     if (options.monoAsStereo)
-        forwarded.push_back ("--stereo");
+        forwarded.push_back (optionName::stereo);
     if (options.loudnessLufs)
-        add ("--loudness", numberArgument (*options.loudnessLufs));
+        add (optionName::loudness, numberArgument (*options.loudnessLufs));
     if (const auto ceiling = options.ceilingDb())
-        add ("--true-peak", numberArgument (*ceiling));
+        add (optionName::truePeak, numberArgument (*ceiling));
 
-    forwarded.insert (forwarded.end(), { "-q", "--result-fd", std::to_string (resultDescriptor) });
+    forwarded.insert (forwarded.end(), { optionName::quiet, optionName::resultDescriptor, std::to_string (resultDescriptor) });
     return forwarded;
 }
 
