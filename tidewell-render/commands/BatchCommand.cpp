@@ -2,6 +2,7 @@
 
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/InterruptSignals.h"
 #include "tidewell-render/commands/WorkerMessages.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -61,19 +63,6 @@ int availableCores()
         return std::max (1, CPU_COUNT (&allowed));
 
     return static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-}
-
-void installInterruptForwarding()
-{
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-    {
-        struct sigaction action
-        {
-        };
-        action.sa_handler = forwardInterrupt;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (signalNumber, &action, nullptr);
-    }
 }
 
 std::string numberArgument (double value)
@@ -153,6 +142,7 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
     if (::pipe2 (results, O_CLOEXEC) != 0 || ::pipe2 (errors, O_CLOEXEC) != 0)
         throw RenderFailure (ExitCode::internalError, "cannot start a render (no pipes left)");
 
+    const auto parent = ::getpid();
     const auto child = ::fork();
 
     if (child < 0)
@@ -160,6 +150,13 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
 
     if (child == 0)
     {
+        // A file's run ends with its batch, however the batch ends (kill -9 included), and
+        // takes its partial files with it.
+        ::prctl (PR_SET_PDEATHSIG, parentGoneSignal);
+
+        if (::getppid() != parent)
+            ::_exit (static_cast<int> (ExitCode::interrupted));
+
         const auto nothing = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
         ::dup2 (nothing, STDOUT_FILENO);
         ::dup2 (errors[1], STDERR_FILENO);
@@ -239,8 +236,12 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
         report.exitCode = status == 0 ? static_cast<int> (ExitCode::internalError) : status;
     }
 
+    // The row names the input already; an output names only a file that was written.
+    if (const auto named = ": " + inQuotes (input); report.error.ends_with (named))
+        report.error.resize (report.error.size() - named.size());
+
     report.file = input;
-    report.output = output;
+    report.output = report.status == "ok" ? output : std::string();
 
     if (! report.seconds)
         report.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - run.started).count();
@@ -251,7 +252,7 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
 class ProgressDisplay
 {
 public:
-    ProgressDisplay (bool allowed, std::size_t files) : shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
+    ProgressDisplay (bool allowed, std::size_t files) : quiet (! allowed), shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
 
     void draw (const std::vector<FileRun>& running, const std::vector<std::string>& inputs, std::size_t done)
     {
@@ -287,9 +288,10 @@ public:
     }
 
     /** Without a terminal, one line per finished file. */
+    /** One line per finished file where no progress is drawn; with -q, failures only. */
     void fileDone (const FileReport& report, std::size_t done)
     {
-        if (shown)
+        if (shown || (quiet && report.status == "ok"))
             return;
 
         std::fprintf (stderr, "[%zu/%zu] %s %s%s\n", done, total, report.status.c_str(), report.file.c_str(),
@@ -297,7 +299,7 @@ public:
     }
 
 private:
-    bool shown;
+    bool quiet, shown;
     std::size_t total;
     int linesDrawn = 0;
 };
@@ -344,8 +346,6 @@ void checkBatchOptions (const Options& options)
 
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
-
-        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
     }
 }
 
@@ -445,11 +445,15 @@ int runBatchCommand (const Options& options)
     checkBatchOptions (options);
     const auto outputs = outputPathsFor (options);
 
+    // Checked once the output folder is made: the report may go into it.
+    if (! options.reportPath.empty())
+        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
+
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
     const auto jobs = static_cast<std::size_t> (std::min (maxJobs, options.jobs > 0 ? options.jobs : availableCores()));
 
-    installInterruptForwarding();
+    installInterruptHandler (forwardInterrupt);
     ProgressDisplay display (! options.quiet, options.inputPaths.size());
     std::vector<FileReport> reports (options.inputPaths.size());
     std::vector<FileRun> running;

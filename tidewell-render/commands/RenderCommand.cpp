@@ -119,6 +119,11 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
+    report.nonFiniteSamples = static_cast<double> (measured.nonFiniteInputSamples);
+    report.clampedSamples = static_cast<double> (measured.fullScaleOutputSamples);
+
+    if (report.note.empty() && ! options.finishes() && leftTheLevelAsItWas (measured))
+        report.note = "level left as it was: try a preset";
     report.durationSeconds = measured.audioSeconds;
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
@@ -132,9 +137,10 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, message.data(), message.size());
 }
 
-std::string noteUnmeasurable (const std::string& inputPath)
+std::string noteUnmeasurable (const std::string& outputPath)
 {
-    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
+    return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "), so "
+        + inQuotes (outputPath) + " was written without a loudness gain\n";
 }
 
 std::string plotTitle (const Options& options)
@@ -154,10 +160,10 @@ RenderMeasurements levelInto (SoundFileWriter& writer, const Options& options, S
 
 void printRenderSummary (const Options& options, const SoundFileReader& reader, int outputChannels, const RenderMeasurements& measured)
 {
-    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader.sampleRate(), reader.channels(), outputChannels }, measured);
+    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), presetNamesInASentence(), reader.sampleRate(), reader.channels(), outputChannels }, measured);
 }
 
-/** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
+/** The leveled file goes to an unnamed 32-bit float file in the output's folder while its loudness
     is measured; the second pass reads it back through the gain and the limiter into the output. */
 void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
                       AtomicOutputFile& output, AtomicOutputFile* plot)
@@ -172,7 +178,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     {
         SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
-                                       outputChannels, sampleRate, reader.lengthInFrames());
+                                       outputChannels, sampleRate, reader.lengthInFrames(), options.outputPath);
         RenderObservers observers;
         observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
         observers.output = [&] (const float* frames, int, int count) {
@@ -184,9 +190,6 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     const auto leveled = leveledMeter.result();
     const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
-
-    if (options.loudnessLufs && ! leveled.integratedLufs)
-        std::cerr << noteUnmeasurable (options.inputPath);
 
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
@@ -200,6 +203,11 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     output.commit();
+
+    // Said once the file is there, never before a failure; -q keeps it, as the target asked
+    // for was not met.
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        std::cerr << noteUnmeasurable (options.outputPath);
 
     if (plot != nullptr)
         writePlot (*plot, *measured, &finishing, plotTitle (options));

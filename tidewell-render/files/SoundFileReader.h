@@ -5,36 +5,68 @@
 #include <sndfile.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace tidewell::render
 {
 /** Streams interleaved float frames out of any file libsndfile reads (WAV, AIFF, FLAC,
-    Ogg Vorbis/Opus, MP3), one block at a time. */
+    Ogg Vorbis/Opus, MP3), one block at a time, and refuses a damaged one as it would a file
+    that is not audio: every reader of input files shares these checks. */
 class SoundFileReader
 {
 public:
+    /** What the file is read for: both take mono and stereo files only. */
+    enum class Use
+    {
+        leveling,
+        measuring
+    };
+
     /** Opens the file; throws RenderFailure (badInput) if it is missing, unreadable, empty,
-        not audio or has more than two channels. */
-    explicit SoundFileReader (const std::string& path);
+        not audio, cut short of the length its header promises, at a sample rate outside
+        SupportedSampleRates or has more than two channels.
+        `shownName` is the name messages give it (default: the path). */
+    explicit SoundFileReader (const std::string& path, Use use = Use::leveling, const std::string& shownName = {});
     ~SoundFileReader();
 
     SoundFileReader (const SoundFileReader&) = delete;
     SoundFileReader& operator= (const SoundFileReader&) = delete;
 
-    /** Reads up to `frames` frames; returns how many were read, 0 at the end. */
+    /** Reads up to `frames` frames; returns how many were read, 0 at the end. A sample that is
+        not a number (NaN or infinite) arrives as silence and is counted. At the end it throws
+        RenderFailure (badInput) if the file gave no audio at all, or less than its header
+        promised. */
     int read (float* interleaved, int frames);
 
     int channels() const noexcept { return info.channels; }
     double sampleRate() const noexcept { return info.samplerate; }
     std::int64_t lengthInFrames() const noexcept { return info.frames; }
 
+    /** Samples read so far that were NaN or infinite, and arrived as silence. */
+    std::int64_t nonFiniteSamples() const noexcept { return nonFinite; }
+
     /** The integer or float depth that keeps this file's precision. */
     OutputDepth naturalDepth() const noexcept;
 
+    /** The sample rates the plug-in levels, in Hz. */
+    struct SupportedSampleRates
+    {
+        static constexpr int lowest = 8000, highest = 768000;
+    };
+
 private:
+    void checkTheEnd();
+
+    struct Closer
+    {
+        void operator() (SNDFILE* open) const noexcept { sf_close (open); }
+    };
+
     SF_INFO info {};
-    SNDFILE* file = nullptr;
-    std::string path;
+    std::unique_ptr<SNDFILE, Closer> file; // closed however the constructor ends
+    std::string path, shown;
+    bool isMpeg = false;
+    std::int64_t framesDelivered = 0, nonFinite = 0;
 };
 } // namespace tidewell::render

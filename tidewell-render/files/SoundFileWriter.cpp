@@ -3,6 +3,7 @@
 #include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/FloatWavHeader.h"
 #include "tidewell-render/files/OutputFormats.h"
 
 namespace tidewell::render
@@ -22,7 +23,7 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     if (format == nullptr)
     {
         const auto extension = lowerCaseExtension (targetPath);
-        throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files") + " (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
     }
 
     if (depth == OutputDepth::float32 && ! format->holdsFloat)
@@ -36,9 +37,9 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     return (isLarge ? format->largeFileSndfileFormat : format->sndfileFormat) | subtype;
 }
 
-SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames)
-    : target (targetPath)
+SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
+                                  double sampleRate, long long expectedFrames, const std::string& shownName)
+    : path (filePath), target (shownName.empty() ? targetPath : shownName)
 {
     SF_INFO info {};
     info.samplerate = static_cast<int> (sampleRate);
@@ -46,12 +47,19 @@ SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& ta
     info.format = formatFor (targetPath, depth, channels, expectedFrames);
 
     if (! sf_format_check (&info))
-        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (target));
 
     file = sf_open (path.c_str(), SFM_WRITE, &info);
 
     if (file == nullptr)
-        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (target));
+
+    // The same samples give the same bytes: libsndfile's PEAK chunk carries the time of
+    // writing. A plain float WAV keeps it until close(), which turns it into padding.
+    mendsFloatHeader = info.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    if (! mendsFloatHeader)
+        sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 
     // Out-of-range floats clip instead of wrapping round in integer formats.
     sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -77,5 +85,9 @@ void SoundFileWriter::close()
 
     if (result != 0)
         writeFailed (sf_error_number (result), target);
+
+    // A header laid out otherwise (another libsndfile) stays as it is: still a valid file.
+    if (mendsFloatHeader)
+        mendFloatWavHeader (path);
 }
 } // namespace tidewell::render

@@ -16,9 +16,10 @@ public:
     /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput). */
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
 
-    /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`. */
+    /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`;
+        messages name `shownName` (default: the target). */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                     double sampleRate, long long expectedFrames);
+                     double sampleRate, long long expectedFrames, const std::string& shownName = {});
     ~SoundFileWriter();
 
     SoundFileWriter (const SoundFileWriter&) = delete;
@@ -31,6 +32,7 @@ public:
 
 private:
     SNDFILE* file = nullptr;
-    std::string target;
+    std::string path, target;
+    bool mendsFloatHeader = false;
 };
 } // namespace tidewell::render

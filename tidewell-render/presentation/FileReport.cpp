@@ -20,6 +20,7 @@ struct NumberField
 {
     const char* name;
     std::optional<double> FileReport::*member;
+    const char* csvPattern = "%.2f";
 };
 
 constexpr TextField textFields[] = {
@@ -42,6 +43,8 @@ constexpr NumberField numberFields[] = {
     { "limiter_largest_db", &FileReport::limiterLargestDb },
     { "limiter_over_1db_percent", &FileReport::limiterOverOneDbPercent },
     { "seconds", &FileReport::seconds },
+    { "non_finite_samples", &FileReport::nonFiniteSamples, "%.0f" },
+    { "clamped_samples", &FileReport::clampedSamples, "%.0f" },
 };
 
 /** Tabs and line ends would break the line format; they never matter in these texts. */
@@ -172,7 +175,7 @@ std::string FileReport::csvRow() const
     for (const auto& field : numberFields)
     {
         row.push_back (',');
-        row.append (numberText (this->*field.member));
+        row.append (numberText (this->*field.member, field.csvPattern));
     }
 
     row.push_back ('\n');

@@ -12,7 +12,9 @@ struct FileReport
     std::string file, output, status = "failed", error, note;
     int exitCode = 0;
     std::optional<double> durationSeconds, loudnessIn, rangeIn, truePeakIn, loudnessOut, rangeOut, truePeakOut,
-        gainDb, limiterLargestDb, limiterOverOneDbPercent, seconds;
+        gainDb, limiterLargestDb, limiterOverOneDbPercent, seconds,
+        nonFiniteSamples, // input samples that were NaN or infinite, read as silence
+        clampedSamples; // leveled samples the plug-in held at full scale
 
     /** The row as tab-separated name=value fields on one line (without its end), as a file's
         run hands it to the batch (WorkerMessages.h); absent figures are empty. */
