@@ -1,12 +1,16 @@
 // The VST3 bundle's entry point. The framework's VST3 client is compiled with its entry point
 // renamed (cmake/Vst3Bundle.cmake); this one hands out the framework's factory inside a
-// wrapper that passes every call through and differs in one thing: on Linux it keeps its own
+// wrapper that passes every call through and differs in two things: on Linux it keeps its own
 // hold on the run loop the host gives the factory, and when the host lets the factory go it
-// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot.
-// Everything else, the plug-in's use of the run loop included, is the framework's.
+// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot; and
+// the edit controllers it creates ask the host's restart after a component state, not from
+// inside it (RestartAfterComponentState.h). Everything else, the plug-in's use of the run loop
+// included, is the framework's.
 #include "plugin/vst3/HostRunLoopRelease.h"
+#include "plugin/vst3/RestartAfterComponentState.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <atomic>
 
@@ -66,7 +70,25 @@ public:
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return framework->getFactoryInfo (info); }
     int32 PLUGIN_API countClasses() override { return framework->countClasses(); }
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override { return framework->getClassInfo (index, info); }
-    tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override { return framework->createInstance (classId, interfaceId, object); }
+    tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override
+    {
+        const auto result = framework->createInstance (classId, interfaceId, object);
+
+        if (result != kResultOk || *object == nullptr || ! asksForTheControllerItself (interfaceId))
+            return result;
+
+        // Every interface derives from FUnknown alone, so the pointer handed out is one.
+        auto created = owned (static_cast<FUnknown*> (*object));
+
+        if (auto controller = FUnknownPtr<Vst::IEditController> (created.get()); controller != nullptr)
+        {
+            *object = tidewell::vst3::restartAfterComponentState (controller).take();
+            return kResultOk;
+        }
+
+        *object = created.take();
+        return kResultOk;
+    }
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override { return framework2->getClassInfo2 (index, info); }
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override { return framework3->getClassInfoUnicode (index, info); }
 
@@ -77,6 +99,14 @@ public:
     }
 
 private:
+    /** The interfaces that the controller's wrapper answers itself; asked for any other, the
+        host gets the framework's object as it is. */
+    static bool asksForTheControllerItself (FIDString interfaceId)
+    {
+        return FUnknownPrivate::iidEqual (interfaceId, Vst::IEditController::iid) || FUnknownPrivate::iidEqual (interfaceId, IPluginBase::iid)
+            || FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid);
+    }
+
     ~RunLoopKeepingFactory()
     {
         // The framework's factory and everything it holds go first; the run loop it was given
