@@ -41,6 +41,7 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     gainApplication.prepare (routing.getLatencySamples(), blockSamples);
     swellBeat.prepare (sampleRate);
     bypassFade.prepare (sampleRate, blockSamples);
+    resumeFade.prepare (sampleRate);
     transientFeed.prepare();
     engineBlocks.prepare (numChannels, blockSamples);
     beatClock.reset();
@@ -93,6 +94,8 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const ParameterS
             engineBlocks.beginNextBlock();
         }
     }
+
+    resumeFade.process (io, numChannels, numSamples);
 }
 
 void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, BlockBeat beat) noexcept

@@ -8,6 +8,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -77,9 +78,18 @@ void TidewellAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.prepare (sampleRate, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
     hostPosition.reset();
     setLatencySamples (engine.getLatencySamples());
+
+    // Re-activated, the plug-in was playing before: its output fades in rather than stepping
+    // up from the latency's silence. A first start has nothing to step from.
+    if (std::exchange (releasedSincePrepared, false))
+        engine.fadeInAfterRestart();
 }
 
-void TidewellAudioProcessor::releaseResources() {}
+void TidewellAudioProcessor::releaseResources()
+{
+    // The buffers stay until the next prepareToPlay; only the deactivation is noted.
+    releasedSincePrepared = engine.isPrepared();
+}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
