@@ -3,6 +3,7 @@
 #include "foundation/PluginIdentity.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/StateBlob.h"
+#include "plugin/lv2/ProcessorOffer.h"
 
 #include "BinaryData.h"
 
@@ -216,5 +217,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TidewellAudioProcessor::crea
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TidewellAudioProcessor();
+    auto* processor = new TidewellAudioProcessor();
+    tidewell::lv2::offerToTheEntryPoint (*processor);
+    return processor;
 }
