@@ -150,7 +150,8 @@ void run (LV2_Handle handle, uint32_t sampleCount)
     if (instance.announcement)
         instance.announcement->answerRequestsIn (instance.hostControl);
 
-    const auto notifyCapacity = instance.notify != nullptr ? instance.notify->atom.size : 0;
+    // The host hands the notify port over with its capacity as the atom's size.
+    const auto notifyCapacity = instance.notify != nullptr ? static_cast<uint32_t> (sizeof (LV2_Atom)) + instance.notify->atom.size : 0;
     frameworkDescriptor().run (instance.framework, sampleCount);
 
     if (instance.announcement)

@@ -32,7 +32,8 @@ public:
     void answerRequestsIn (const LV2_Atom_Sequence* control) noexcept;
 
     /** After the framework's run: appends the values to its notify sequence when requested.
-        capacityBytes: the space the host gave the port, read before the framework's run. */
+        capacityBytes: the port's whole buffer, atom header included, read before the
+        framework's run. */
     void writeInto (LV2_Atom_Sequence* notify, std::uint32_t capacityBytes) noexcept;
 
 private:
