@@ -60,6 +60,8 @@ def main():
                 break
             differences = gain_differences_db(a, renders[bpm])
             length = min(len(a), len(renders[bpm]))
+            if len(differences) == 0:
+                continue  # an export with nothing heard: counted, not compared
             figures = (np.median(differences), np.percentile(differences, 95), differences.max(), np.abs(a[:length] - renders[bpm][:length]).max())
             if worst is None or figures[2] > worst[2]:
                 worst = figures

@@ -1,11 +1,11 @@
--- Ardour session script (ardour7-lua) for run.sh: inserts the plug-in on the session's track,
--- sets its values, and exports the session's range at each buffer size, again and again.
+-- Ardour session script (ardour7-lua) for run.sh: sets the buffer size, inserts the plug-in on
+-- the session's track, sets its values, and exports the session's range again and again.
 -- Everything comes from the environment run.sh sets:
 --   TW_SESSION     the session folder (its state file has the folder's name)
 --   TW_FORMAT      VST3 or LV2
 --   TW_SETTINGS    a file of "ID VALUE" lines in the plug-in's parameter order (knobs 0..1, toggles 0/1)
---   TW_BUFFERS     buffer sizes, e.g. "64 128 256 1024 2048"
---   TW_REPEATS     exports per buffer size
+--   TW_BUFFER      the buffer size
+--   TW_REPEATS     how many exports
 --   TW_LENGTH      the range to export, in samples from 0
 --   TW_OUT         the folder for the exports, named <name>-b<buffer>-r<repeat>.wav
 --   TW_NAME        the exports' name
@@ -17,9 +17,16 @@ local function env (name)
 	return value
 end
 
+-- The buffer size is set before the session starts the engine, and never changed: Ardour 7.3
+-- frees an export's port buffers wrongly once the buffer size has changed, and aborts.
+local buffer = env ("TW_BUFFER")
+assert (AudioEngine:set_backend ("None (Dummy)", "", ""), "export.lua: no Dummy backend")
+AudioEngine:set_buffer_size (tonumber (buffer))
+
 local folder = env ("TW_SESSION")
 local session = load_session (folder, folder:match ("([^/]+)/*$"))
 assert (session, "export.lua: cannot load the session " .. folder)
+assert (session:get_block_size () == tonumber (buffer), "export.lua: the engine did not take buffer " .. buffer)
 
 local kind = env ("TW_FORMAT") == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 local settings = {}
@@ -57,20 +64,22 @@ for parameter in automatable:all_automatable_params ():iter () do
 end
 print (string.format ("export.lua: %s, %d of %d values set", env ("TW_FORMAT"), set, #settings))
 
-for buffer in env ("TW_BUFFERS"):gmatch ("%d+") do
-	AudioEngine:set_buffer_size (tonumber (buffer))
-	sleep (0.5)
-	assert (session:get_block_size () == tonumber (buffer), "export.lua: the engine did not take buffer " .. buffer)
+-- The engine runs the plug-in while the transport stands still: two seconds let the values
+-- reach it and any ramp from the old values end before the first export.
+sleep (2)
 
-	for take = 1, tonumber (env ("TW_REPEATS")) do
-		local export = session:simple_export ()
-		export:set_name (string.format ("%s-b%s-r%d", env ("TW_NAME"), buffer, take))
-		export:set_folder (env ("TW_OUT"))
-		export:set_range (0, tonumber (env ("TW_LENGTH")))
-		export:set_preset (env ("TW_EXPORT_PRESET"))
-		assert (export:run_export (), "export.lua: the export failed")
-		print (string.format ("export.lua: exported at buffer %s, take %d", buffer, take))
-	end
+-- One export object for every take, never destroyed: Ardour 7.3 now and then corrupts its heap
+-- when one is destroyed (in ExportProfileManager's destructor, on the Lua collector's pass),
+-- so the script ends without closing the session. The exports are complete by then.
+local export = session:simple_export ()
+for take = 1, tonumber (env ("TW_REPEATS")) do
+	export:set_name (string.format ("%s-b%s-r%d", env ("TW_NAME"), buffer, take))
+	export:set_folder (env ("TW_OUT"))
+	export:set_range (0, tonumber (env ("TW_LENGTH")))
+	export:set_preset (env ("TW_EXPORT_PRESET"))
+	assert (export:run_export (), "export.lua: the export failed")
+	print (string.format ("export.lua: exported at buffer %s, take %d", buffer, take))
 end
 
-close_session ()
+print ("export.lua: done")
+os.exit (0)

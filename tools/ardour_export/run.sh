@@ -49,7 +49,9 @@ cp -r "$vst3" "$home/.vst3/"
 cp -r "$lv2" "$home/.lv2/"
 [ -d "$vst3_presets" ] && cp -r "$vst3_presets"/. "$home/.vst3/presets/"
 export HOME="$home" LV2_PATH="$home/.lv2" TW_LV2_URI="$lv2_uri"
-unset DISPLAY # the plug-in's message thread would take any X display it finds
+# The plug-in's message thread opens an X connection, and with DISPLAY unset the framework
+# takes :0, which may be another program's display that goes away mid-run: none for it.
+export DISPLAY=unix:65535
 
 # Exports as 32-bit float WAV at the session's rate: no dither, no normalisation.
 cat > "$home/.config/ardour7/export/tidewell-float.preset" <<EOF
@@ -100,12 +102,19 @@ for bpm in on off; do
     for format in VST3 LV2; do
         name="$format-bpm-$bpm"
         echo "== exports: $name, buffers $buffers, $repeats each"
-        if ! TW_SESSION=$(fresh_session) TW_FORMAT=$format TW_SETTINGS="$home/settings-bpm-$bpm.txt" TW_BUFFERS="$buffers" \
-            TW_REPEATS=$repeats TW_LENGTH=$length TW_OUT="$out/exports" TW_NAME=$name TW_EXPORT_PRESET=$export_preset \
-            timeout "$limit" ardour7-lua "$here/export.lua" > "$out/logs/$name.log" 2>&1; then
-            echo "   Ardour failed or ran out of time: see $out/logs/$name.log"
-        fi
-        grep -E "^export.lua: .*values set" "$out/logs/$name.log" | sed 's/^/   /' || true
+        for buffer in $buffers; do
+            # One Ardour run a buffer size (see export.lua).
+            # Judged by what it wrote: Ardour 7.3 may still crash on its way out (see export.lua),
+            # and with its output unflushed.
+            TW_SESSION=$(fresh_session) TW_FORMAT=$format TW_SETTINGS="$home/settings-bpm-$bpm.txt" TW_BUFFER=$buffer \
+                TW_REPEATS=$repeats TW_LENGTH=$length TW_OUT="$out/exports" TW_NAME=$name TW_EXPORT_PRESET=$export_preset \
+                timeout "$limit" ardour7-lua "$here/export.lua" > "$out/logs/$name-b$buffer.log" 2>&1 || true
+            written=$(find "$out/exports" -name "$name-b$buffer-r*.wav" | wc -l)
+            if [ "$written" -ne "$repeats" ]; then
+                echo "   buffer $buffer: $written of $repeats exports written, see $out/logs/$name-b$buffer.log"
+            fi
+        done
+        grep -h -E "^export.lua: .*values set" "$out/logs/$name"-b*.log | sort | uniq -c | sed 's/^ */   /' || true
     done
 done
 
