@@ -53,6 +53,7 @@ def main():
     print(f"{'format':6} {'Use BPM':7} {'buffer':>6} {'exports':>7} {'distinct':>8}   vs tidewell-render --bpm 120, 50 ms gain dB: {'median':>7} {'95th':>7} {'max':>7}   max |sample diff|")
     for (fmt, bpm, buffer), paths in sorted(groups.items(), key=lambda item: (item[0][0], item[0][1], item[0][2])):
         audio = [samples(path) for path in paths]
+        audio = [a for a in audio if len(a) == max(len(b) for b in audio) and len(a) > 0]  # complete exports only
         distinct = len({hashlib.sha1(a.tobytes()).hexdigest() for a in audio})
         worst = None
         for a in audio:
@@ -66,7 +67,7 @@ def main():
             if worst is None or figures[2] > worst[2]:
                 worst = figures
         figures = "{:7.3f} {:7.3f} {:7.3f}   {:.2e}".format(*worst) if worst else "(no render)"
-        print(f"{fmt:6} {bpm:7} {buffer:6d} {len(paths):7d} {distinct:8d}   {'':47}{figures}")
+        print(f"{fmt:6} {bpm:7} {buffer:6d} {len(audio):7d} {distinct:8d}   {'':47}{figures}")
 
 
 if __name__ == "__main__":

@@ -68,11 +68,14 @@ print (string.format ("export.lua: %s, %d of %d values set", env ("TW_FORMAT"), 
 -- reach it and any ramp from the old values end before the first export.
 sleep (2)
 
--- One export object for every take, never destroyed: Ardour 7.3 now and then corrupts its heap
--- when one is destroyed (in ExportProfileManager's destructor, on the Lua collector's pass),
--- so the script ends without closing the session. The exports are complete by then.
-local export = session:simple_export ()
+-- A new export object for every take (one does not export twice), none of them destroyed:
+-- Ardour 7.3 now and then corrupts its heap when it destroys one (in ExportProfileManager's
+-- destructor, on the Lua collector's pass), so they stay referenced and the script ends
+-- without closing the session. The exports are complete by then.
+local exports = {}
 for take = 1, tonumber (env ("TW_REPEATS")) do
+	local export = session:simple_export ()
+	exports[take] = export
 	export:set_name (string.format ("%s-b%s-r%d", env ("TW_NAME"), buffer, take))
 	export:set_folder (env ("TW_OUT"))
 	export:set_range (0, tonumber (env ("TW_LENGTH")))

@@ -109,7 +109,7 @@ for bpm in on off; do
             TW_SESSION=$(fresh_session) TW_FORMAT=$format TW_SETTINGS="$home/settings-bpm-$bpm.txt" TW_BUFFER=$buffer \
                 TW_REPEATS=$repeats TW_LENGTH=$length TW_OUT="$out/exports" TW_NAME=$name TW_EXPORT_PRESET=$export_preset \
                 timeout "$limit" ardour7-lua "$here/export.lua" > "$out/logs/$name-b$buffer.log" 2>&1 || true
-            written=$(find "$out/exports" -name "$name-b$buffer-r*.wav" | wc -l)
+            written=$(find "$out/exports" -name "$name-b$buffer-r*.wav" -size +1k | wc -l)
             if [ "$written" -ne "$repeats" ]; then
                 echo "   buffer $buffer: $written of $repeats exports written, see $out/logs/$name-b$buffer.log"
             fi
