@@ -19,17 +19,19 @@ add_custom_command(TARGET Tidewell_LV2 POST_BUILD
         -P "${CMAKE_SOURCE_DIR}/cmake/Lv2Description.cmake"
     VERBATIM)
 
-# The bundle's entry point is ours (plugin/lv2/Lv2Entry.cpp): it wraps the framework's, whose
-# own is renamed, and checks state text before the framework's reader sees it.
+# The bundle's entry points are ours (plugin/lv2/Lv2Entry.cpp): they wrap the framework's, whose
+# own are renamed; they check state text before the framework's reader sees it, complete the
+# host's positions, announce the parameter values and pass on activation. The processor the
+# framework makes is caught for them (plugin/lv2/ProcessorAccess.h, built with the shared code).
 # The entry point compiles apart from the wrapper target, whose framework definitions clash
 # under our strict warnings.
-tidewell_add_sources(Tidewell plugin/lv2/FrameworkStateText.cpp)
+tidewell_add_sources(Tidewell plugin/lv2/FrameworkStateText.cpp plugin/lv2/ProcessorCatch.cpp plugin/lv2/ProcessorOffer.cpp)
 add_library(tidewell_lv2_entry OBJECT)
-tidewell_add_sources(tidewell_lv2_entry plugin/lv2/Lv2Entry.cpp)
+tidewell_add_sources(tidewell_lv2_entry plugin/lv2/Lv2Entry.cpp plugin/lv2/ParameterAnnouncement.cpp plugin/lv2/PositionCompletion.cpp)
 target_include_directories(tidewell_lv2_entry PRIVATE "${CMAKE_SOURCE_DIR}")
 target_link_libraries(Tidewell_LV2 PRIVATE tidewell_lv2_entry)
 set_property(SOURCE "${TIDEWELL_JUCE_DIR}/modules/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp"
-    APPEND PROPERTY COMPILE_DEFINITIONS lv2_descriptor=tidewellFrameworkLv2Descriptor)
+    APPEND PROPERTY COMPILE_DEFINITIONS lv2_descriptor=tidewellFrameworkLv2Descriptor lv2ui_descriptor=tidewellFrameworkLv2UiDescriptor)
 
 # Each wrapper compiles the framework's glue of its own format only. The shared code's
 # definitions reach the wrappers after their own (cmake/SharedCode.cmake passes them on), and

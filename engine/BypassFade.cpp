@@ -1,16 +1,12 @@
 #include "engine/BypassFade.h"
 
+#include "engine/FadeShape.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace tidewell
 {
-namespace
-{
-/** The crossfade's shape: its slope is zero at both ends, so the fade itself adds no edge. */
-float smoothstep (float t) noexcept { return t * t * (3.0f - 2.0f * t); }
-} // namespace
-
 void BypassFade::prepare (double sampleRateHz, int maximumBlockSamples)
 {
     fadeSamples = std::max (1, static_cast<int> (std::lround (sampleRateHz * fadeSeconds)));
@@ -54,7 +50,7 @@ void BypassFade::endBlock (float* const* io, int numChannels, int numSamples) no
     for (int i = 0; i < numSamples; ++i)
     {
         t = std::clamp (t + step, 0.0f, 1.0f);
-        const auto processed = smoothstep (t);
+        const auto processed = fade::smoothstep (t);
 
         // At either end the output is exactly one of the two signals, not a blend of them.
         for (int ch = 0; ch < numChannels; ++ch)

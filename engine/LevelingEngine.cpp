@@ -45,6 +45,7 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     gainApplication.prepare (routing.getLatencySamples(), longestBlock);
     swellBeat.prepare (sampleRate);
     bypassFade.prepare (sampleRate, longestBlock);
+    resumeFade.prepare (sampleRate);
     transientFeed.prepare (sampleRate);
     windows.prepare (sampleRate);
     engineBlocks.prepare (numChannels, sampleRate);
@@ -98,6 +99,8 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const ParameterS
         if (engineBlocks.isFull())
             runGatheredBlock (parameters);
     }
+
+    resumeFade.process (io, numChannels, numSamples);
 }
 
 void LevelingEngine::moveGrid (std::int64_t timelineSamples, const ParameterSource& parameters) noexcept

@@ -13,6 +13,7 @@
 #include "engine/OutputStage.h"
 #include "engine/ParameterSnapshot.h"
 #include "engine/RealtimeAttributes.h"
+#include "engine/ResumeFade.h"
 #include "engine/SignalRouting.h"
 #include "engine/TransientDetector.h"
 #include "engine/TransientFeed.h"
@@ -47,6 +48,10 @@ public:
     /** The length of the engine block being gathered. */
     int getEngineBlockSamples() const noexcept { return engineBlocks.getBlockSamples(); }
     double getSampleRate() const noexcept { return sampleRate; }
+
+    /** After a prepare that follows the host's deactivation: the output, silent for the
+        latency as after every prepare, then fades in instead of stepping up to full level. */
+    void fadeInAfterRestart() noexcept { resumeFade.start (getLatencySamples()); }
 
     /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
         the audio passes through untouched. The parameters take effect from the next engine
@@ -92,6 +97,7 @@ private:
     SilenceGate silenceGate;
     DisplayFeed displayFeed;
     BypassFade bypassFade;
+    ResumeFade resumeFade;
     EngineBlockQueue engineBlocks;
     BlockBeatClock beatClock;
     BlockBeat gatheredBlockBeat; // where the engine block being gathered starts

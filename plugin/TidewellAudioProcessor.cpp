@@ -3,6 +3,7 @@
 #include "foundation/PluginIdentity.h"
 #include "plugin/ParameterLayout.h"
 #include "plugin/StateBlob.h"
+#include "plugin/lv2/ProcessorOffer.h"
 
 #include "BinaryData.h"
 
@@ -57,9 +58,18 @@ void TidewellAudioProcessor::prepareToPlay (double sampleRate, int)
     engine.prepare (sampleRate, carrier, carrier != nullptr ? static_cast<size_t> (juce::jmax (0, carrierBytes)) : 0);
     hostPosition.reset();
     setLatencySamples (engine.getLatencySamples());
+
+    // Re-activated, the plug-in was playing before: its output fades in rather than stepping
+    // up from the latency's silence. A first start has nothing to step from.
+    if (std::exchange (releasedSincePrepared, false))
+        engine.fadeInAfterRestart();
 }
 
-void TidewellAudioProcessor::releaseResources() {}
+void TidewellAudioProcessor::releaseResources()
+{
+    // The buffers stay until the next prepareToPlay; only the deactivation is noted.
+    releasedSincePrepared = engine.isPrepared();
+}
 
 void TidewellAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
@@ -177,5 +187,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout TidewellAudioProcessor::crea
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TidewellAudioProcessor();
+    auto* processor = new TidewellAudioProcessor();
+    tidewell::lv2::offerToTheEntryPoint (*processor);
+    return processor;
 }

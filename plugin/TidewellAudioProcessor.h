@@ -91,6 +91,7 @@ private:
     const tidewell::SavedParameterState savedState { parameters };
     tidewell::LevelingEngine engine;
     tidewell::HostPositionCarrier hostPosition;
+    bool releasedSincePrepared = false; // the host deactivated the plug-in after preparing it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessor)
 };

@@ -1,16 +1,20 @@
 // The VST3 bundle's entry point. The framework's VST3 client is compiled with its entry point
 // renamed (cmake/Vst3Bundle.cmake); this one hands out the framework's factory inside a
-// wrapper that passes every call through and differs in two things: on Linux it keeps its own
+// wrapper that passes every call through and differs in three things: on Linux it keeps its own
 // hold on the run loop the host gives the factory, and when the host lets the factory go it
-// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot; and
+// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot;
 // the audio component it creates is handed out inside CheckedComponent, whose setState keeps
-// a damaged project state from the framework's state reader. Everything else, the plug-in's
-// use of the run loop included, is the framework's.
+// a damaged project state from the framework's state reader; and the edit controllers it
+// creates ask the host's restart after a component state, not from inside it
+// (RestartAfterComponentState.h). Everything else, the plug-in's use of the run loop
+// included, is the framework's.
 #include "plugin/vst3/CheckedComponent.h"
 #include "plugin/vst3/HostRunLoopRelease.h"
+#include "plugin/vst3/RestartAfterComponentState.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <cstring>
 
@@ -74,18 +78,25 @@ public:
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override { return framework->getClassInfo (index, info); }
     tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override
     {
-        if (! isAudioComponent (classId))
-            return framework->createInstance (classId, interfaceId, object);
+        if (isAudioComponent (classId))
+            return createCheckedComponent (classId, interfaceId, object);
 
-        void* component = nullptr;
+        const auto result = framework->createInstance (classId, interfaceId, object);
 
-        if (framework->createInstance (classId, Vst::IComponent::iid, &component) != kResultOk || component == nullptr)
-            return framework->createInstance (classId, interfaceId, object);
+        if (result != kResultOk || *object == nullptr || ! asksForTheControllerItself (interfaceId))
+            return result;
 
-        auto* checked = new tidewell::vst3::CheckedComponent (static_cast<Vst::IComponent*> (component));
-        const auto result = checked->queryInterface (interfaceId, object);
-        checked->release();
-        return result;
+        // Every interface derives from FUnknown alone, so the pointer handed out is one.
+        auto created = owned (static_cast<FUnknown*> (*object));
+
+        if (auto controller = FUnknownPtr<Vst::IEditController> (created.get()); controller != nullptr)
+        {
+            *object = tidewell::vst3::restartAfterComponentState (controller).take();
+            return kResultOk;
+        }
+
+        *object = created.take();
+        return kResultOk;
     }
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override { return framework2->getClassInfo2 (index, info); }
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override { return framework3->getClassInfoUnicode (index, info); }
@@ -108,6 +119,27 @@ private:
         }
 
         return false;
+    }
+
+    tresult createCheckedComponent (FIDString classId, FIDString interfaceId, void** object)
+    {
+        void* component = nullptr;
+
+        if (framework->createInstance (classId, Vst::IComponent::iid, &component) != kResultOk || component == nullptr)
+            return framework->createInstance (classId, interfaceId, object);
+
+        auto* checked = new tidewell::vst3::CheckedComponent (static_cast<Vst::IComponent*> (component));
+        const auto result = checked->queryInterface (interfaceId, object);
+        checked->release();
+        return result;
+    }
+
+    /** The interfaces that the controller's wrapper answers itself; asked for any other, the
+        host gets the framework's object as it is. */
+    static bool asksForTheControllerItself (FIDString interfaceId)
+    {
+        return FUnknownPrivate::iidEqual (interfaceId, Vst::IEditController::iid) || FUnknownPrivate::iidEqual (interfaceId, IPluginBase::iid)
+            || FUnknownPrivate::iidEqual (interfaceId, FUnknown::iid);
     }
 
     ~RunLoopKeepingFactory()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 
 namespace
@@ -18,6 +19,9 @@ constexpr int blockSize = 512;
 // Steinberg's preset file: "VST3", a 32-bit version, the processor's class ID in 32 hex
 // characters, then the offset of the chunk list.
 constexpr std::size_t classIdOffset = 8, classIdLength = 32;
+
+constexpr int restartWaitMilliseconds = 5000;
+constexpr int restartPollMilliseconds = 10;
 
 juce::File presetFolder() { return juce::File (TIDEWELL_VST3_PRESETS_DIR); }
 
@@ -122,6 +126,18 @@ TEST (HostVst3Presets, EachPresetFileSetsEveryValueOfItsPresetFile)
             parameters[static_cast<int> (i)]->setValueNotifyingHost (tidewell::test::referenceParameters[i].isToggle ? 1.0f - tidewell::test::referenceParameters[i].defaultValue : 0.37f);
 
         ASSERT_TRUE (loadPresetFile (*plugin, file));
+
+        // The host re-reads its parameter list when the plug-in asks it to restart, which it
+        // does on the host's next message-loop pass after the component state.
+        const auto hostListShowsThePreset = [&] {
+            for (std::size_t i = 0; i < tidewell::test::referenceParameters.size(); ++i)
+                if (std::abs (parameters[static_cast<int> (i)]->getValue() - preset.values.at (tidewell::test::referenceParameters[i].id)) > 1.0e-6f)
+                    return false;
+            return true;
+        };
+
+        for (auto waited = 0; ! hostListShowsThePreset() && waited < restartWaitMilliseconds; waited += restartPollMilliseconds)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (restartPollMilliseconds);
 
         const auto values = valuesInState (*plugin);
         ASSERT_EQ (values.size(), tidewell::test::referenceParameters.size());

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace tidewell::lv2test
 {
@@ -178,6 +179,12 @@ PluginInstance::PluginInstance (double sampleRateHz, int maximumBlockSize)
     timeBeat = urids.map (LV2_TIME__beat);
     timeBeatsPerMinute = urids.map (LV2_TIME__beatsPerMinute);
     timeSpeed = urids.map (LV2_TIME__speed);
+    timeBar = urids.map (LV2_TIME__bar);
+    timeBarBeat = urids.map (LV2_TIME__barBeat);
+    timeBeatsPerBar = urids.map (LV2_TIME__beatsPerBar);
+    timeBeatUnit = urids.map (LV2_TIME__beatUnit);
+    timeScale = urids.map (LV2_TIME_PREFIX "scale");
+    patchGet = urids.map (LV2_PATCH__Get);
     pendingChanges.reserve (256);
     lilv_instance_activate (instance);
 }
@@ -196,6 +203,48 @@ void PluginInstance::setParameter (std::string_view id, float value)
 void PluginInstance::sendPosition (std::int64_t frame, double beat, float beatsPerMinute, float speed)
 {
     pendingPosition = Position { frame, beat, beatsPerMinute, speed };
+}
+
+void PluginInstance::sendBarPosition (std::int64_t frame, std::int64_t bar, float barBeat, float beatsPerBar, std::int32_t beatUnit, float beatsPerMinute, float speed)
+{
+    pendingBarPosition = BarPosition { frame, bar, barBeat, beatsPerBar, beatUnit, beatsPerMinute, speed, true };
+}
+
+void PluginInstance::sendFramePosition (std::int64_t frame, float beatsPerMinute, float speed)
+{
+    pendingBarPosition = BarPosition { frame, 0, 0.0f, 0.0f, 0, beatsPerMinute, speed, false };
+}
+
+std::map<std::string, float> PluginInstance::announcedValues()
+{
+    std::map<std::string, float> values;
+    const auto* notify = reinterpret_cast<const LV2_Atom_Sequence*> (notifyBuffer.data());
+    auto& urids = host.urids();
+    const auto prefix = HostWorld::parameterUri ("");
+
+    if (notify->atom.type != urids.map (LV2_ATOM__Sequence))
+        return values;
+
+    LV2_ATOM_SEQUENCE_FOREACH (notify, event)
+    {
+        const auto& object = reinterpret_cast<const LV2_Atom_Object&> (event->body);
+
+        if (event->body.type != urids.map (LV2_ATOM__Object) || object.body.otype != patchSet)
+            continue;
+
+        const LV2_Atom *property = nullptr, *value = nullptr;
+        lv2_atom_object_get (&object, patchProperty, &property, patchValue, &value, 0);
+
+        if (property == nullptr || value == nullptr || property->type != urids.map (LV2_ATOM__URID) || value->type != urids.map (LV2_ATOM__Float))
+            continue;
+
+        const std::string uri = urids.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body);
+
+        if (uri.rfind (prefix, 0) == 0)
+            values[uri.substr (prefix.size())] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+    }
+
+    return values;
 }
 
 void PluginInstance::run (const float* const* in, float* const* out, int numSamples)
@@ -233,6 +282,45 @@ void PluginInstance::run (const float* const* in, float* const* out, int numSamp
         lv2_atom_forge_float (&forge, pendingPosition->beatsPerMinute);
         lv2_atom_forge_pop (&forge, &object);
         pendingPosition.reset();
+    }
+
+    if (pendingBarPosition)
+    {
+        // In Ardour's order.
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, timePosition);
+        lv2_atom_forge_key (&forge, timeFrame);
+        lv2_atom_forge_long (&forge, pendingBarPosition->frame);
+        lv2_atom_forge_key (&forge, timeSpeed);
+        lv2_atom_forge_float (&forge, pendingBarPosition->speed);
+
+        if (pendingBarPosition->withBar)
+        {
+            lv2_atom_forge_key (&forge, timeBarBeat);
+            lv2_atom_forge_float (&forge, pendingBarPosition->barBeat);
+            lv2_atom_forge_key (&forge, timeBar);
+            lv2_atom_forge_long (&forge, pendingBarPosition->bar);
+            lv2_atom_forge_key (&forge, timeBeatUnit);
+            lv2_atom_forge_int (&forge, pendingBarPosition->beatUnit);
+            lv2_atom_forge_key (&forge, timeBeatsPerBar);
+            lv2_atom_forge_float (&forge, pendingBarPosition->beatsPerBar);
+        }
+
+        lv2_atom_forge_key (&forge, timeBeatsPerMinute);
+        lv2_atom_forge_float (&forge, pendingBarPosition->beatsPerMinute);
+        lv2_atom_forge_key (&forge, timeScale);
+        lv2_atom_forge_float (&forge, 1.0f);
+        lv2_atom_forge_pop (&forge, &object);
+        pendingBarPosition.reset();
+    }
+
+    if (std::exchange (valuesAsked, false))
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, patchGet);
+        lv2_atom_forge_pop (&forge, &object);
     }
 
     lv2_atom_forge_pop (&forge, &sequence);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,24 @@ public:
     /** Queued as a time:Position object for the next run, as hosts send the transport when it
         starts, locates or changes tempo. */
     void sendPosition (std::int64_t frame, double beat, float beatsPerMinute, float speed);
+
+    /** Queued as a time:Position object with exactly the keys Ardour sends (7.3): the frame,
+        the speed, the bar and the beat in it (both counted from zero), the meter, the tempo and
+        the time scale; no time:beat. */
+    void sendBarPosition (std::int64_t frame, std::int64_t bar, float barBeat, float beatsPerBar, std::int32_t beatUnit, float beatsPerMinute, float speed);
+
+    /** Queued as a time:Position object with only the frame, the speed and the tempo. */
+    void sendFramePosition (std::int64_t frame, float beatsPerMinute, float speed);
+
+    /** Queued as a patch:Get message without a subject, as hosts ask for every value. */
+    void askForEveryValue() noexcept { valuesAsked = true; }
+
+    /** Every patch:Set the plug-in sent on its notify port in the last run, by parameter ID. */
+    std::map<std::string, float> announcedValues();
+
+    /** The host's deactivate and activate, as around a change of configuration. */
+    void deactivate() { lilv_instance_deactivate (instance); }
+    void activate() { lilv_instance_activate (instance); }
 
     /** The lv2:enabled port: false is the host's bypass. */
     void setEnabled (bool enabled) noexcept { enabledValue = enabled ? 1.0f : 0.0f; }
@@ -114,9 +133,21 @@ private:
     };
     std::optional<Position> pendingPosition;
 
+    struct BarPosition
+    {
+        std::int64_t frame, bar;
+        float barBeat, beatsPerBar;
+        std::int32_t beatUnit;
+        float beatsPerMinute, speed;
+        bool withBar;
+    };
+    std::optional<BarPosition> pendingBarPosition;
+    bool valuesAsked = false;
+
     LV2_Atom_Forge forge {};
     LV2_URID patchSet = 0, patchProperty = 0, patchValue = 0, atomChunk = 0;
     LV2_URID timePosition = 0, timeFrame = 0, timeBeat = 0, timeBeatsPerMinute = 0, timeSpeed = 0;
+    LV2_URID timeBar = 0, timeBarBeat = 0, timeBeatsPerBar = 0, timeBeatUnit = 0, timeScale = 0, patchGet = 0;
     std::vector<float> silence, discard;
 
     PluginInstance (const PluginInstance&) = delete;

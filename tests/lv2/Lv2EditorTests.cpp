@@ -66,12 +66,15 @@ TEST (Lv2EditorSession, EmbeddedEditorIs768SquareAndSurvivesTwentyReopensWhileAu
     ASSERT_TRUE (plugin->hasEditor());
     plugin->prepareToPlay (sampleRateHz, blockSize);
 
-    const auto valuesBefore = parameterValues (*plugin);
     const juce::Rectangle<int> expected (editorSide, editorSide);
+    std::vector<float> valuesBefore;
 
     {
         HostAudioThread audio (*plugin, HostAudioThread::Settings (sampleRateHz, blockSize));
         ASSERT_TRUE (audio.waitForBlocks (16));
+        // The plug-in tells the host its values as it first runs; from then on they must hold.
+        pumpMessages (50);
+        valuesBefore = parameterValues (*plugin);
         EXPECT_EQ (plugin->getLatencySamples(), expectedLatencyFor (sampleRateHz)); // read from its port as blocks run
         const auto blocksBefore = audio.getBlocksProcessed();
 

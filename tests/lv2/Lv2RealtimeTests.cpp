@@ -58,3 +58,43 @@ TEST (Lv2Realtime, RunAllocatesNothingWhileParametersChange)
                   << locks << " mutex locks in " << countedBlocks << " runs\n";
     }
 }
+
+/** What the entry point adds to the framework's run: positions given as bar and beat, which it
+    completes, and the host's requests for every value, which it answers. */
+TEST (Lv2Realtime, RunAllocatesNothingWhilePositionsArriveAndTheHostAsksForValues)
+{
+    constexpr int blockSize = 256, warmUpBlocks = 32, countedBlocks = 400;
+    PluginInstance plugin (48000.0, blockSize);
+    const auto input = noise (blockSize, 5);
+    std::vector<float> left (blockSize), right (blockSize);
+    const float* in[2] { input[0].data(), input[1].data() };
+    float* out[2] { left.data(), right.data() };
+
+    long allocations = 0, locks = 0;
+
+    for (int block = 0; block < warmUpBlocks + countedBlocks; ++block)
+    {
+        if (block % 10 == 0)
+            plugin.sendBarPosition (block * blockSize, block / 8, static_cast<float> (block % 4), 4.0f, 4, 120.0f, 1.0f);
+
+        if (block % 25 == 0)
+            plugin.askForEveryValue();
+
+        ScopedAllocationCount count;
+        plugin.run (in, out, blockSize);
+
+        if (block >= warmUpBlocks)
+        {
+            allocations += count.allocations();
+            locks += count.locks();
+        }
+    }
+
+    EXPECT_EQ (allocations, 0);
+
+    // The processor's callback lock, once a block, as above.
+    if (ScopedAllocationCount::seesLocks())
+    {
+        EXPECT_LE (locks, countedBlocks);
+    }
+}
