@@ -182,15 +182,19 @@ TEST_F (HostedPlugin, BypassedAudioComesOutDelayedByTheLatency)
     off mid-stream on a sine leaves no seam in the delayed signal. */
 TEST_F (HostedPlugin, HostBypassKeepsTheLatencyAndSwitchesSeamlessly)
 {
-    auto* hostBypass = plugin->getBypassParameter();
-    ASSERT_NE (hostBypass, nullptr);
-
-    // The rider itself stays at unity, so processed and bypassed audio are the same signal.
-    parameterNamed (*plugin, "Threshold")->setValueNotifyingHost (1.0f);
-    parameterNamed (*plugin, "Soft Knee")->setValueNotifyingHost (0.0f);
-
     for (const auto rate : { 44100.0, 48000.0, 96000.0 })
     {
+        // A fresh instance at each rate: a re-activated one fades in after its latency, which
+        // HostReactivation tests.
+        plugin = createInstance();
+        ASSERT_NE (plugin, nullptr);
+        auto* hostBypass = plugin->getBypassParameter();
+        ASSERT_NE (hostBypass, nullptr);
+
+        // The rider itself stays at unity, so processed and bypassed audio are the same signal.
+        parameterNamed (*plugin, "Threshold")->setValueNotifyingHost (1.0f);
+        parameterNamed (*plugin, "Soft Knee")->setValueNotifyingHost (0.0f);
+
         plugin->prepareToPlay (rate, blockSize);
         const auto latency = plugin->getLatencySamples();
         EXPECT_EQ (latency, tidewell::test::expectedLatencyFor (rate)) << rate;
