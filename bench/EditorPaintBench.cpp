@@ -5,9 +5,9 @@
 // is measured with the baseline's kernels and with the machine's own (machineKernels:0/1).
 #include "editor/ScaledBackground.h"
 #include "editor/TidewellAudioProcessorEditor.h"
-#include "editor/TraceRasteriser.h"
+#include "editor/traces/TraceRasteriser.h"
 #include "plugin/ParameterIDs.h"
-#include "tests/support/SyntheticDisplayFeed.h"
+#include "support/SyntheticDisplayFeed.h"
 
 #include <benchmark/benchmark.h>
 

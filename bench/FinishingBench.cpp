@@ -3,10 +3,10 @@
 // work per block (gain, limiter, loudness and true-peak measuring of the result, dither), and
 // what the plug-in pass adds to foresee the limiter (the forecast, fed the leveled meter's peaks).
 // The "xRealTime" counter is seconds of audio processed per second of CPU time.
-#include "LimitingForecast.h"
-#include "LoudnessMeter.h"
-#include "TpdfDither.h"
-#include "TruePeakLimiter.h"
+#include "finishing/LimitingForecast.h"
+#include "finishing/LoudnessMeter.h"
+#include "finishing/TpdfDither.h"
+#include "finishing/TruePeakLimiter.h"
 
 #include <benchmark/benchmark.h>
 

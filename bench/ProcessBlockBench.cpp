@@ -6,7 +6,7 @@
 // per second of CPU time.
 #include "plugin/ParameterIDs.h"
 #include "plugin/TidewellAudioProcessor.h"
-#include "tests/support/SteadyTransport.h"
+#include "support/SteadyTransport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -24,7 +24,7 @@ tidewell_add_benchmark(tidewell_bench bench/ProcessBlockBench.cpp)
 # The editor's drawing: a timer tick with its trace repaint, a full repaint, a 60 Hz display.
 tidewell_add_benchmark(tidewell_editor_bench bench/EditorPaintBench.cpp)
 
-# tidewell-render's finishing stages alone (true-peak limiter, second pass); they need no framework.
+# The finishing stages alone (finishing/: true-peak limiter, second pass); they need no framework.
 add_executable(tidewell_render_finishing_bench bench/FinishingBench.cpp)
 set_property(SOURCE bench/FinishingBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
-target_link_libraries(tidewell_render_finishing_bench PRIVATE tidewell_render_finishing benchmark::benchmark_main)
+target_link_libraries(tidewell_render_finishing_bench PRIVATE tidewell_finishing benchmark::benchmark_main)

@@ -22,11 +22,12 @@ endif()
 
 add_subdirectory(tests/plugin)
 add_subdirectory(tests/host)
-foreach(area resources engine preferences editor render threads lv2)
+foreach(area resources engine preferences editor finishing foundation render threads lv2)
     if(EXISTS "${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt")
         add_subdirectory(tests/${area})
     endif()
 endforeach()
 
-# Every include points down: editor/ -> plugin/ -> preferences/ -> foundation/ -> engine/.
+# Every include points where its folder may include from (the table is in the README's
+# "Repository layout" and in the script).
 add_test(NAME tidewell_folders_stack_one_way COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/check_layers.py")

@@ -8,7 +8,7 @@
 #include "editor/QuillmarshSlider.h"
 #include "editor/ScaledBackground.h"
 #include "editor/ToggleWithImageLookAndFeel.h"
-#include "editor/TraceDisplay.h"
+#include "editor/traces/TraceDisplay.h"
 #include "engine/DisplayFeed.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "preferences/SettingsPanel.h"

@@ -1,7 +1,7 @@
-#include "CommandLine.h"
+#include "tidewell-render/CommandLine.h"
 
-#include "LoudnessTargets.h"
-#include "RenderFailure.h"
+#include "finishing/LoudnessTargets.h"
+#include "foundation/RenderFailure.h"
 
 #include <cctype>
 #include <charconv>

@@ -24,7 +24,7 @@ function(tidewell_embed_presets output)
     endif()
 
     file(CONFIGURE OUTPUT "${output}" CONTENT "// Generated from presets/*.preset by tidewell-render/EmbedPresets.cmake.
-#include \"PresetData.h\"
+#include \"tidewell-render/PresetData.h\"
 
 namespace tidewell::render
 {

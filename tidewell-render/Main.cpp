@@ -1,11 +1,11 @@
 // tidewell-render: levels audio files through the Tidewell VST3 bundle. See --help.
-#include "AtomicOutputFile.h"
-#include "BatchCommand.h"
-#include "CommandLine.h"
-#include "MeasureCommand.h"
-#include "ProgressBar.h"
-#include "RenderCommand.h"
-#include "RenderFailure.h"
+#include "foundation/RenderFailure.h"
+#include "tidewell-render/CommandLine.h"
+#include "tidewell-render/commands/BatchCommand.h"
+#include "tidewell-render/commands/MeasureCommand.h"
+#include "tidewell-render/commands/RenderCommand.h"
+#include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/presentation/ProgressBar.h"
 
 #include <juce_events/juce_events.h>
 

@@ -1,7 +1,7 @@
-#include "Presets.h"
+#include "tidewell-render/Presets.h"
 
-#include "PresetData.h"
-#include "RenderFailure.h"
+#include "foundation/RenderFailure.h"
+#include "tidewell-render/PresetData.h"
 
 namespace tidewell::render
 {

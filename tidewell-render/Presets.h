@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PresetText.h"
+#include "foundation/PresetText.h"
 
 #include <string>
 

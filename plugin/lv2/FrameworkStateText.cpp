@@ -1,4 +1,4 @@
-#include "FrameworkStateText.h"
+#include "plugin/lv2/FrameworkStateText.h"
 
 #include <cstring>
 #include <string_view>

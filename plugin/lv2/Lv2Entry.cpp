@@ -2,7 +2,7 @@
 // renamed (cmake/Lv2Bundle.cmake); this one hands out the same descriptor with one change:
 // state handed back by the host passes the check of FrameworkStateText.h before it reaches
 // the framework's state reader. Everything else, the UI included, is the framework's.
-#include "FrameworkStateText.h"
+#include "plugin/lv2/FrameworkStateText.h"
 
 #include <lv2/core/lv2.h>
 #include <lv2/state/state.h>

@@ -2,7 +2,7 @@
 // only the round ends where a line turns. They must be exactly the highest and lowest points
 // of the round brush over every segment it reaches, the plain way of finding them, for
 // smooth lines, noise, and spikes that leave the screen, at every scale.
-#include "editor/TraceLine.h"
+#include "editor/traces/TraceLine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "editor/TraceMapping.h"
+#include "editor/traces/TraceMapping.h"
 #include "plugin/ParameterIDs.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // layers cover, rounded down in 8-bit fixed point. Rows worked out together and a last row
 // left over, and a group cut short by the canvas' right edge, must leave every byte beyond
 // the rows and columns asked for alone.
-#include "editor/TraceKernels.h"
+#include "editor/traces/TraceKernels.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -14,8 +14,8 @@
 // glow, a wrong alpha and a wrong colour.
 #include "EditorTestSupport.h"
 
-#include "editor/TraceMapping.h"
-#include "tests/support/SyntheticDisplayFeed.h"
+#include "editor/traces/TraceMapping.h"
+#include "support/SyntheticDisplayFeed.h"
 
 #include <functional>
 

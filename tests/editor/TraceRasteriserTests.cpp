@@ -3,7 +3,7 @@
 // fills and lines, spikes off the screen, whole paints and bands of odd rows, at every scale.
 #include "EditorTestSupport.h"
 
-#include "editor/TraceRasteriser.h"
+#include "editor/traces/TraceRasteriser.h"
 
 #include <gtest/gtest.h>
 

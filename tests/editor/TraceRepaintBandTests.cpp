@@ -3,8 +3,8 @@
 // gives; and a tick that changes nothing asks for nothing.
 #include "EditorTestSupport.h"
 
-#include "editor/TraceMapping.h"
-#include "tests/support/SyntheticDisplayFeed.h"
+#include "editor/traces/TraceMapping.h"
+#include "support/SyntheticDisplayFeed.h"
 
 #include <limits>
 

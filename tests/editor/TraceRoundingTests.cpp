@@ -1,7 +1,7 @@
 // The trace drawing rounds rows and sample positions by truncation, one value at a time and
 // four at once; it must agree with the library's floor and ceiling everywhere the drawing can
 // reach, the awkward values included.
-#include "editor/TraceArithmetic.h"
+#include "editor/traces/TraceArithmetic.h"
 
 #include <gtest/gtest.h>
 

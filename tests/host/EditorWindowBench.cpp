@@ -9,10 +9,10 @@
 // child process because the plug-in reads its settings file once per process.
 //
 //   run-in-session.sh tidewell_editor_window_bench [RUNS [SECONDS [SCENARIO-SUBSTRING]]]
-#include "HostSession.h"
-#include "XDisplaySetup.h"
+#include "tests/support/HostSession.h"
+#include "tests/support/XDisplaySetup.h"
 
-#include "tests/support/SteadyTransport.h"
+#include "support/SteadyTransport.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,5 +1,5 @@
-#include "HostAudioThread.h"
 #include "HostWindowFixture.h"
+#include "tests/support/HostAudioThread.h"
 
 using namespace tidewell::host;
 

@@ -1,5 +1,5 @@
-#include "HostAudioThread.h"
 #include "HostWindowFixture.h"
+#include "tests/support/HostAudioThread.h"
 
 // What a DAW does to a plug-in beyond loading and playing it: parameters moved from its
 // message thread while audio plays, a project's state restored while the transport runs,

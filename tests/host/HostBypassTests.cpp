@@ -1,4 +1,4 @@
-#include "HostSession.h"
+#include "tests/support/HostSession.h"
 
 #include "tests/support/ClickMetric.h"
 

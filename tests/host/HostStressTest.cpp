@@ -1,6 +1,6 @@
-#include "HostAudioThread.h"
-#include "HostSession.h"
-#include "XDisplaySetup.h"
+#include "tests/support/HostAudioThread.h"
+#include "tests/support/HostSession.h"
+#include "tests/support/XDisplaySetup.h"
 
 #include <gtest/gtest.h>
 

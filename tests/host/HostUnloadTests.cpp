@@ -1,6 +1,6 @@
-#include "HostAudioThread.h"
-#include "HostSession.h"
-#include "XDisplaySetup.h"
+#include "tests/support/HostAudioThread.h"
+#include "tests/support/HostSession.h"
+#include "tests/support/XDisplaySetup.h"
 
 #include <juce_events/native/juce_EventLoopInternal_linux.h>
 #include <juce_gui_basics/juce_gui_basics.h>

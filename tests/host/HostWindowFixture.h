@@ -1,7 +1,7 @@
 #pragma once
 
-#include "HostSession.h"
-#include "XDisplaySetup.h"
+#include "tests/support/HostSession.h"
+#include "tests/support/XDisplaySetup.h"
 
 #include <gtest/gtest.h>
 

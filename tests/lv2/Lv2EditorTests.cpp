@@ -1,10 +1,10 @@
 // The editor through the framework's own LV2 hosting, a host that embeds LV2 UIs: the
 // plug-in's X11 UI in a real window on the private X display, opened and closed while audio
 // plays through the same instance.
-#include "tests/host/HostAudioThread.h"
-#include "tests/host/HostSession.h"
-#include "tests/host/XDisplaySetup.h"
 #include "tests/lv2/EmbeddedWindows.h"
+#include "tests/support/HostAudioThread.h"
+#include "tests/support/HostSession.h"
+#include "tests/support/XDisplaySetup.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "plugin/TidewellAudioProcessor.h"
+#include "support/SteadyTransport.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/ReferenceParameters.h"
-#include "tests/support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "LoopbackHttpServer.h"
 #include "ProcessThreads.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include "plugin/TidewellAudioProcessor.h"
 #include "preferences/PluginSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "../support/FreshTemporaryFolder.h"
 #include "ToolProcess.h"
+#include "tests/support/FreshTemporaryFolder.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
 #include "engine/RealtimeAttributes.h"
 #include "plugin/TidewellAudioProcessor.h"
-#include "tests/support/SteadyTransport.h"
+#include "support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "plugin/TidewellAudioProcessor.h"
-#include "tests/support/SteadyTransport.h"
+#include "support/SteadyTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PresetText.h"
-#include "SettingText.h"
+#include "foundation/PresetText.h"
+#include "foundation/SettingText.h"
 #include "tests/support/ReferenceParameters.h"
 
 #include <algorithm>

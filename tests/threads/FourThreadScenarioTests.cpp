@@ -1,6 +1,6 @@
 #include "plugin/TidewellAudioProcessor.h"
-#include "tests/preferences/LoopbackHttpServer.h"
-#include "tests/support/SteadyTransport.h"
+#include "support/SteadyTransport.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
 

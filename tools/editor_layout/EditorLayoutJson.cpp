@@ -1,7 +1,7 @@
 // Writes the editor's layout table as JSON for the asset generator, which prints every
 // caption, knob body and toggle well under these positions: tidewell_editor_layout_json FILE
 #include "editor/EditorLayout.h"
-#include "tidewell-render/JsonText.h"
+#include "foundation/JsonText.h"
 
 #include <fstream>
 #include <iostream>

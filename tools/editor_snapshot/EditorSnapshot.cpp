@@ -2,7 +2,7 @@
 // than guessed: tidewell_editor_snapshot <output folder>
 #include "editor/TidewellAudioProcessorEditor.h"
 #include "plugin/ParameterIDs.h"
-#include "tests/support/SyntheticDisplayFeed.h"
+#include "support/SyntheticDisplayFeed.h"
 
 #include <iostream>
 

@@ -8,11 +8,11 @@
 // So the bytes are the plug-in's own, and every host's list offers what --preset does.
 //
 //     tidewell_host_presets VST3_BUNDLE LV2_PLUGIN_URI VST3_FOLDER LV2_FOLDER PRESET_FILE...
-#include "HostedPlugin.h"
-#include "JsonText.h"
-#include "ParameterTable.h"
-#include "PresetText.h"
-#include "RenderFailure.h"
+#include "foundation/JsonText.h"
+#include "foundation/PresetText.h"
+#include "foundation/RenderFailure.h"
+#include "hosting/HostedParameters.h"
+#include "hosting/HostedPlugin.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -93,7 +93,7 @@ HostPreset makePreset (const juce::File& bundle, const juce::File& presetFile)
 
     // A fresh instance for each preset: it holds the defaults the preset starts from.
     HostedPlugin plugin (bundle, sampleRateHz, blockSize);
-    ParameterTable parameters (plugin.instance(), plugin.saveState());
+    HostedParameters parameters (plugin.instance(), plugin.saveState());
     preset.applyEach (name, [&] (const std::string& setting) { parameters.apply (setting); });
 
     HostPreset result { name, labelFor (name), preset.purpose, vst3PresetFileOf (plugin.instance()), blobPart (plugin.saveState()) };

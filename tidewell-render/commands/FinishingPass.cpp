@@ -1,0 +1,195 @@
+#include "tidewell-render/commands/FinishingPass.h"
+
+#include "finishing/LevelMeter.h"
+#include "finishing/LimitingForecast.h"
+#include "finishing/TpdfDither.h"
+#include "tidewell-render/files/SoundFileReader.h"
+#include "tidewell-render/files/SoundFileWriter.h"
+#include "tidewell-render/presentation/ProgressBar.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace tidewell::render
+{
+namespace
+{
+constexpr int blockFrames = 4096;
+constexpr int maxPasses = 8;
+constexpr double limiterMarginDb = 0.1; // the limiter acts a little below its ceiling
+constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
+constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
+
+double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
+
+struct PassResult
+{
+    Loudness written;
+    TruePeakLimiter::Statistics limiter;
+    std::vector<float> reductionDb;
+};
+
+/** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure. */
+PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory& openWriter,
+                    int ditherBits, ProgressBar* progress)
+{
+    SoundFileReader reader (leveledPath);
+    const auto channels = reader.channels();
+    const auto sampleRate = reader.sampleRate();
+    auto writer = openWriter();
+    LoudnessMeter meter (channels, sampleRate, LoudnessMeter::peaksForFinishing (sampleRate), LoudnessMeter::Blocks::bounded);
+    TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
+
+    TruePeakLimiter limiter;
+    TruePeakLimiter::Settings settings;
+    settings.sampleRate = sampleRate;
+    settings.channels = channels;
+    settings.maxBlockFrames = blockFrames;
+    settings.ceilingDb = ceilingDb;
+    limiter.prepare (settings);
+
+    const auto gain = static_cast<float> (fromDecibels (gainDb));
+    const auto hopFrames = std::max (1, static_cast<int> (std::lround (LevelMeter::hopSeconds * sampleRate)));
+    std::vector<float> interleaved (static_cast<std::size_t> (blockFrames * channels));
+    std::vector<std::vector<float>> planar (static_cast<std::size_t> (channels), std::vector<float> (blockFrames));
+    std::vector<float*> planarPointers;
+
+    for (auto& channel : planar)
+        planarPointers.push_back (channel.data());
+
+    PassResult result;
+    std::int64_t framesRead = 0, framesWritten = 0, framesProcessed = 0;
+    const auto latency = static_cast<std::int64_t> (limiter.latencyFrames());
+    float hopLowestGain = 1.0f;
+    int framesInHop = 0;
+    bool inputEnded = false;
+
+    while (! inputEnded || framesWritten < framesRead)
+    {
+        int got = 0;
+
+        while (! inputEnded && got < blockFrames)
+        {
+            const auto read = reader.read (interleaved.data() + got * channels, blockFrames - got);
+            inputEnded = read == 0;
+            got += read;
+        }
+
+        framesRead += got;
+
+        // Past the end the limiter is fed silence until its delayed audio has come out.
+        const auto frames = inputEnded ? static_cast<int> (std::min<std::int64_t> (blockFrames, framesRead + latency - framesProcessed)) : got;
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < frames; ++i)
+                planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (i)] = i < got ? gain * interleaved[static_cast<std::size_t> (i * channels + ch)] : 0.0f;
+
+        limiter.process (planarPointers.data(), frames);
+        framesProcessed += frames;
+
+        // Frame i of this block is output frame framesProcessed - frames + i - latency.
+        const auto skip = static_cast<int> (std::clamp<std::int64_t> (latency - (framesProcessed - frames), 0, frames));
+        const auto keep = static_cast<int> (std::min<std::int64_t> (frames - skip, framesRead - framesWritten));
+
+        for (int i = 0; i < keep; ++i)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                interleaved[static_cast<std::size_t> (i * channels + ch)] = planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (skip + i)];
+
+            hopLowestGain = std::min (hopLowestGain, limiter.appliedGains()[skip + i]);
+
+            if (++framesInHop == hopFrames)
+            {
+                result.reductionDb.push_back (-20.0f * std::log10 (hopLowestGain));
+                hopLowestGain = 1.0f;
+                framesInHop = 0;
+            }
+        }
+
+        if (keep > 0)
+        {
+            if (ditherBits > 0)
+                dither.apply (interleaved.data(), keep * channels);
+
+            meter.add (interleaved.data(), keep);
+            writer->write (interleaved.data(), keep);
+
+            framesWritten += keep;
+        }
+
+        if (progress != nullptr)
+            progress->update (framesWritten);
+
+        if (inputEnded && frames == 0)
+            break;
+    }
+
+    writer->close();
+
+    result.written = meter.result();
+    result.limiter = limiter.statistics();
+    return result;
+}
+} // namespace
+
+FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
+                                   const LimitingForecast* forecast, const WriterFactory& openWriter, int ditherBits,
+                                   ProgressBar* progress)
+{
+    FinishingResult result;
+    const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
+    const auto wantedLu = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
+    auto limiterCeilingDb = target.truePeakDb;
+    std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
+
+    // Without limiting the gain lands exactly on the target; with it, the forecast of what the
+    // limiter takes aims the first pass.
+    const auto limits = leveled.truePeakDb + wantedLu > target.truePeakDb - limiterMarginDb;
+    const auto* aim = aimsAtLoudness && limits ? forecast : nullptr;
+    result.gainDb = aim != nullptr ? aim->gainForLoudnessChange (wantedLu, limiterCeilingDb) : wantedLu;
+
+    for (result.passes = 1;; ++result.passes)
+    {
+        auto pass = runPass (leveledPath, result.gainDb, limiterCeilingDb, openWriter, ditherBits, progress);
+        const auto achieved = pass.written.integratedLufs;
+        const auto missedBy = aimsAtLoudness && achieved ? *target.loudnessLufs - *achieved : 0.0;
+        result.loudnessReached = ! aimsAtLoudness || std::abs (missedBy) <= loudnessToleranceLu;
+        result.finished = pass.written;
+        result.limiter = pass.limiter;
+        result.limiterReductionDb = std::move (pass.reductionDb);
+        const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
+
+        if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
+            break;
+
+        if (overCeiling > 0.0)
+            limiterCeilingDb -= overCeiling + ceilingStepDb;
+
+        if (result.loudnessReached)
+            continue; // the same gain again, under the lower ceiling
+
+        // Two passes tell how much of any extra gain the limiter takes back; after one, the
+        // forecast, moved by what it missed, tells it.
+        const auto gainDb = result.gainDb;
+
+        if (previous && std::abs (gainDb - previous->first) > 1.0e-3)
+        {
+            const auto loudnessPerGain = std::clamp ((*achieved - previous->second) / (gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+            result.gainDb += missedBy / loudnessPerGain;
+        }
+        else if (aim != nullptr)
+        {
+            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, limiterCeilingDb));
+            result.gainDb = aim->gainForLoudnessChange (wantedLu - forecastMissedBy, limiterCeilingDb);
+        }
+        else
+            result.gainDb += missedBy;
+
+        previous = std::pair { gainDb, *achieved };
+    }
+
+    return result;
+}
+} // namespace tidewell::render

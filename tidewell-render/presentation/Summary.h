@@ -1,0 +1,26 @@
+#pragma once
+
+#include "tidewell-render/commands/FinishingPass.h"
+#include "tidewell-render/commands/RenderLoop.h"
+
+#include <string>
+
+namespace tidewell::render
+{
+struct SummaryHeading
+{
+    std::string inputPath, outputPath, settingsName;
+    double sampleRate;
+    int inputChannels, outputChannels;
+};
+
+/** The lines printed after a render: levels, level spread before and after, applied gain, speed. */
+std::string renderSummary (const SummaryHeading& heading, const RenderMeasurements& measured);
+
+/** The finishing lines: loudness, range and true peak of input, leveled and finished file,
+    the gain applied and what the limiter did. */
+std::string finishingSummary (const Loudness& input, const Loudness& leveled, const FinishingTarget& target, const FinishingResult& finishing);
+
+/** A loudness figure with its unit, or "-" when it could not be measured. */
+std::string loudnessText (const std::optional<double>& value, const char* unit);
+} // namespace tidewell::render
