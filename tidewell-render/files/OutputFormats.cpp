@@ -1,4 +1,4 @@
-#include "OutputFormats.h"
+#include "tidewell-render/files/OutputFormats.h"
 
 #include <algorithm>
 #include <cctype>

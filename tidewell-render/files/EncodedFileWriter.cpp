@@ -1,6 +1,6 @@
-#include "EncodedFileWriter.h"
+#include "tidewell-render/files/EncodedFileWriter.h"
 
-#include "RenderFailure.h"
+#include "foundation/RenderFailure.h"
 
 extern "C"
 {

@@ -1,4 +1,4 @@
-#include "LoudnessTags.h"
+#include "tidewell-render/files/LoudnessTags.h"
 
 #include <algorithm>
 #include <cmath>

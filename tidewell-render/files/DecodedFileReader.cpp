@@ -1,6 +1,6 @@
-#include "DecodedFileReader.h"
+#include "tidewell-render/files/DecodedFileReader.h"
 
-#include "RenderFailure.h"
+#include "foundation/RenderFailure.h"
 
 extern "C"
 {

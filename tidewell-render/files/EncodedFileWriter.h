@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LossyFormat.h"
+#include "tidewell-render/files/LossyFormat.h"
 
 #include <memory>
 #include <string>

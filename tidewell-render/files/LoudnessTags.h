@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CarriedTags.h"
-#include "TagFile.h"
+#include "tidewell-render/files/CarriedTags.h"
+#include "tidewell-render/files/TagFile.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "LossyFormat.h"
+#include "tidewell-render/files/LossyFormat.h"
 
 #include <cstdlib>
 #include <iterator>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CarriedTags.h"
+#include "tidewell-render/files/CarriedTags.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LossyFormat.h"
-#include "TagFile.h"
+#include "tidewell-render/files/LossyFormat.h"
+#include "tidewell-render/files/TagFile.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "CarriedTags.h"
+#include "tidewell-render/files/CarriedTags.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "TagFile.h"
+#include "tidewell-render/files/TagFile.h"
 
-#include "RenderFailure.h"
+#include "foundation/RenderFailure.h"
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/fileref.h>
