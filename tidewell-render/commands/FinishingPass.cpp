@@ -3,6 +3,7 @@
 #include "finishing/LevelMeter.h"
 #include "finishing/LimitingForecast.h"
 #include "finishing/TpdfDither.h"
+#include "tidewell-render/files/DecodedFileReader.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/ProgressBar.h"
@@ -21,15 +22,33 @@ constexpr int maxPasses = 8;
 constexpr double limiterMarginDb = 0.1; // the limiter acts a little below its ceiling
 constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
 constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
+// An encoder's peaks move by about a tenth of a dB from one encoding to the next, so a lossy
+// file's ceiling comes down in steps at least that large, or it would creep down for ever.
+constexpr double encodedCeilingStepDb = 0.1;
 
 double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
 
 struct PassResult
 {
     Loudness written;
+    bool encoded = false;
     TruePeakLimiter::Statistics limiter;
     std::vector<float> reductionDb;
 };
+
+/** What a lossy file holds once decoded, as a player hears it: the encoder moves peaks and
+    loudness, so its figures are those of the decoded file, not of what went in. */
+Loudness measureDecoded (const std::string& path)
+{
+    DecodedFileReader reader (path);
+    LoudnessMeter meter (reader.channels(), reader.sampleRate(), LoudnessMeter::peaksForFinishing (reader.sampleRate()), LoudnessMeter::Blocks::bounded);
+    std::vector<float> block (static_cast<std::size_t> (blockFrames * reader.channels()));
+
+    while (const auto got = reader.read (block.data(), blockFrames))
+        meter.add (block.data(), got);
+
+    return meter.result();
+}
 
 /** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure. */
 PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory& openWriter,
@@ -128,7 +147,8 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
 
     writer->close();
 
-    result.written = meter.result();
+    result.encoded = writer->encodes();
+    result.written = result.encoded ? measureDecoded (writer->writtenPath()) : meter.result();
     result.limiter = limiter.statistics();
     return result;
 }
@@ -141,7 +161,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
     FinishingResult result;
     const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
     const auto wantedLu = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
-    auto limiterCeilingDb = target.truePeakDb;
+    auto limiterCeilingDb = target.truePeakDb - target.encoderHeadroomDb;
     std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
 
     // Without limiting the gain lands exactly on the target; with it, the forecast of what the
@@ -165,7 +185,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
             break;
 
         if (overCeiling > 0.0)
-            limiterCeilingDb -= overCeiling + ceilingStepDb;
+            limiterCeilingDb -= pass.encoded ? std::max (overCeiling + ceilingStepDb, encodedCeilingStepDb) : overCeiling + ceilingStepDb;
 
         if (result.loudnessReached)
             continue; // the same gain again, under the lower ceiling

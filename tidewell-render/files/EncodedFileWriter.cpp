@@ -189,6 +189,9 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
 {
     auto& e = *encoder;
     e.target = targetPath;
+
+    // FFmpeg's own messages would land among the tool's; its failures come back as errors.
+    av_log_set_level (AV_LOG_QUIET);
     e.channels = channels;
     const auto& choice = choiceFor (settings.codec);
     const auto inputRate = static_cast<int> (sampleRate);

@@ -1,6 +1,7 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/OutputFormats.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +35,9 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     // A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
     constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
 
+    if (const auto* format = outputFormatForPath (targetPath); format != nullptr && format->codec)
+        return 0;
+
     if (extension == ".wav")
         return (expectedFrames * channels * bytesPerSample > largestWavBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | subtype;
 
@@ -45,13 +49,28 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
         return SF_FORMAT_FLAC | subtype;
     }
 
-    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use .wav or .flac): " + inQuotes (targetPath));
+    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use " + outputExtensions() + "): " + inQuotes (targetPath));
+}
+
+EncodingSettings SoundFileWriter::encodingFor (LossyCodec codec, int channels, const BitRateChoice& bitRate)
+{
+    EncodingSettings settings;
+    settings.codec = codec;
+    settings.bitRateKbps = bitRate.kbps.value_or (defaultBitRateKbps (codec, channels));
+    settings.variableBitRate = bitRate.variable;
+    return settings;
 }
 
 SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames)
-    : target (targetPath)
+                                  double sampleRate, long long expectedFrames, const BitRateChoice& bitRate)
+    : written (path), target (targetPath)
 {
+    if (const auto* format = outputFormatForPath (targetPath); format != nullptr && format->codec)
+    {
+        encoded = std::make_unique<EncodedFileWriter> (path, targetPath, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
+        return;
+    }
+
     SF_INFO info {};
     info.samplerate = static_cast<int> (sampleRate);
     info.channels = channels;
@@ -78,12 +97,18 @@ SoundFileWriter::~SoundFileWriter()
 
 void SoundFileWriter::write (const float* interleaved, int frames)
 {
+    if (encoded != nullptr)
+        return encoded->write (interleaved, frames);
+
     if (sf_writef_float (file, interleaved, frames) != frames)
         writeFailed (sf_strerror (file), target);
 }
 
 void SoundFileWriter::close()
 {
+    if (encoded != nullptr)
+        return encoded->close();
+
     const auto result = sf_close (file);
     file = nullptr;
 

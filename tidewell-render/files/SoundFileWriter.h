@@ -1,19 +1,23 @@
 #pragma once
 
 #include "tidewell-render/CommandLine.h"
+#include "tidewell-render/files/EncodedFileWriter.h"
 
 #include <sndfile.h>
 
+#include <memory>
 #include <string>
 
 namespace tidewell::render
 {
-/** Writes interleaved float frames as WAV (RF64 when it would pass 4 GiB) or FLAC, chosen
-    by the target's extension, at 16 or 24 bits or 32-bit float. */
+/** Writes interleaved float frames as WAV (RF64 when it would pass 4 GiB) or FLAC, at 16 or
+    24 bits or 32-bit float, or encodes them as MP3, Opus, Vorbis or AAC (EncodedFileWriter),
+    chosen by the target's extension (OutputFormats). */
 class SoundFileWriter
 {
 public:
-    /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput). */
+    /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput).
+        Returns libsndfile's format, or 0 for a format FFmpeg encodes. */
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
 
     /** The path's extension in lower case, with its dot: ".wav". */
@@ -21,7 +25,7 @@ public:
 
     /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`. */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                     double sampleRate, long long expectedFrames);
+                     double sampleRate, long long expectedFrames, const BitRateChoice& bitRate = {});
     ~SoundFileWriter();
 
     SoundFileWriter (const SoundFileWriter&) = delete;
@@ -32,8 +36,18 @@ public:
     /** Flushes and closes the file; throws RenderFailure (renderFailed) if that fails. */
     void close();
 
+    /** Whether the file is encoded with loss, so that what it holds must be decoded to be known. */
+    bool encodes() const noexcept { return encoded != nullptr; }
+
+    /** The file being written (the temporary one). */
+    const std::string& writtenPath() const noexcept { return written; }
+
+    /** The settings a lossy target is encoded with. */
+    static EncodingSettings encodingFor (LossyCodec codec, int channels, const BitRateChoice& bitRate);
+
 private:
     SNDFILE* file = nullptr;
-    std::string target;
+    std::unique_ptr<EncodedFileWriter> encoded;
+    std::string written, target;
 };
 } // namespace tidewell::render
