@@ -14,7 +14,18 @@ namespace
 }
 } // namespace
 
-SoundFileReader::SoundFileReader (const std::string& filePath) : path (filePath)
+SoundFileReader::SoundFileReader (const std::string& filePath, std::optional<int> rateHz) : path (filePath)
+{
+    open();
+
+    if (rateHz && *rateHz != static_cast<int> (fileSampleRate()))
+    {
+        convertedRate = rateHz;
+        resampler = std::make_unique<Resampler> (channels(), fileSampleRate(), *rateHz, [this] (float* frames, int count) { return readFile (frames, count); });
+    }
+}
+
+void SoundFileReader::open()
 {
     std::error_code error;
     const auto status = std::filesystem::status (path, error);
@@ -33,6 +44,13 @@ SoundFileReader::SoundFileReader (const std::string& filePath) : path (filePath)
 
         if (std::filesystem::file_size (path, error) == 0)
             badInput ("input file is empty", path);
+
+        // Not a format libsndfile knows: FFmpeg's, with its own refusals.
+        if (sf_error (nullptr) == SF_ERR_UNRECOGNISED_FORMAT)
+        {
+            decoded = std::make_unique<DecodedFileReader> (path);
+            return;
+        }
 
         badInput ("cannot read the input as audio (" + reason + ")", path);
     }
@@ -55,6 +73,14 @@ SoundFileReader::~SoundFileReader()
 
 int SoundFileReader::read (float* interleaved, int frames)
 {
+    return resampler != nullptr ? resampler->read (interleaved, frames) : readFile (interleaved, frames);
+}
+
+int SoundFileReader::readFile (float* interleaved, int frames)
+{
+    if (decoded != nullptr)
+        return decoded->read (interleaved, frames);
+
     const auto got = sf_readf_float (file, interleaved, frames);
 
     if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
@@ -65,6 +91,9 @@ int SoundFileReader::read (float* interleaved, int frames)
 
 OutputDepth SoundFileReader::naturalDepth() const noexcept
 {
+    if (decoded != nullptr)
+        return OutputDepth::int24; // compressed sources
+
     switch (info.format & SF_FORMAT_SUBMASK)
     {
         case SF_FORMAT_PCM_S8:
