@@ -2,6 +2,8 @@
 
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/OutputFormats.h"
+#include "tidewell-render/files/Resampler.h"
 
 #include <cctype>
 #include <charconv>
@@ -65,6 +67,7 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
     if (const auto* named = findNamedTarget (text))
     {
         options.loudnessLufs = named->loudnessLufs;
+        options.loudnessName = named->name;
         namedCeiling = named->truePeakDb;
         return;
     }
@@ -80,16 +83,31 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
     }
 
     options.loudnessLufs = parseNumber ("--loudness", text, lowestTargetLufs, highestTargetLufs);
+    options.loudnessName.clear();
     namedCeiling.reset();
 }
 
 std::string parseFormat (const std::string& text)
 {
-    if (text != "wav" && text != "flac")
-        usageError ("--format takes wav or flac, got " + inQuotes (text));
+    if (outputFormatNamed (text) == nullptr)
+        usageError ("--format takes " + outputFormatNames() + ", got " + inQuotes (text));
 
     return text;
 }
+
+TagChoice parseTags (const std::string& text)
+{
+    if (text == "replaygain")
+        return TagChoice::carryWithReplayGain;
+    if (text == "keep")
+        return TagChoice::carry;
+    if (text == "none")
+        return TagChoice::none;
+
+    usageError ("--tags takes keep, replaygain or none, got " + inQuotes (text));
+}
+
+constexpr int lowestBitRateKbpsAnyCodec = 6, highestBitRateKbpsAnyCodec = 510;
 
 void parseTimeSignature (const std::string& text, Options& options)
 {
@@ -129,6 +147,9 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
+        { "--bitrate", [&] (const std::string& v) { options.bitRate.kbps = parseNumber ("--bitrate", v, lowestBitRateKbpsAnyCodec, highestBitRateKbpsAnyCodec); } },
+        { "--tags", [&] (const std::string& v) { options.tags = parseTags (v); } },
+        { "--rate", [&] (const std::string& v) { options.rateHz = parseNumber ("--rate", v, lowestOutputRateHz, highestOutputRateHz); } },
         { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
         { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
@@ -137,6 +158,8 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
         { "--stereo", &options.monoAsStereo },
+        { "--vbr", &options.bitRate.variable },
+        { "--mono", &options.downmixToMono },
         { "-q", &options.quiet },
         { "--quiet", &options.quiet },
         { "-h", &options.showHelp },
@@ -204,6 +227,9 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
     if (! options.presetName.empty() && ! options.stateInPath.empty())
         usageError ("give either --preset or --state-in, not both");
 
+    if (options.monoAsStereo && options.downmixToMono)
+        usageError ("give either --mono or --stereo, not both");
+
     // A named target's ceiling applies unless --true-peak came too (in either order).
     if (namedCeiling && ! options.truePeakDb)
         options.truePeakDb = namedCeiling;
@@ -254,6 +280,14 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
                                    : "no output file given after " + inQuotes (positional[0]));
 }
 
+std::optional<double> Options::targetLufsFor (int channels) const
+{
+    if (loudnessLufs && ! loudnessName.empty() && channels == 1)
+        return *loudnessLufs - dualMonoDb;
+
+    return loudnessLufs;
+}
+
 std::optional<double> Options::ceilingDb() const
 {
     if (truePeakDb)
@@ -273,8 +307,10 @@ std::string helpText()
        tidewell-render [options] --list | --list-presets | --state-out FILE
 
 Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), loaded
-as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus and MP3 at any sample rate;
-writes WAV or FLAC, chosen by OUTPUT's extension. The output is aligned with the input
+as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus, MP3, M4A/AAC and the sound
+of video files at any sample rate; writes )"
+        + outputExtensions() + R"(, chosen by OUTPUT's
+extension. The output is aligned with the input
 sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
 leveled on both channels and written back as mono; its loudness is measured as the one
 channel it is.
@@ -293,6 +329,18 @@ Rendering:
   --block SAMPLES        host block size, 16..8192 (default 512)
   --depth 16|24|float    output sample format (default: the input's; FLAC has no float)
   --stereo               write a mono input as two channels
+  --mono                 write a stereo input as one channel, the mean of the two
+                         (what is measured and finished is that one channel)
+  --rate HZ              level, finish and write at this sample rate, 8000..384000
+                         (libsoxr, very-high quality)
+  --bitrate KBPS         MP3, Opus, Vorbis and M4A bit rate (default 128 stereo,
+                         64 mono; Opus 96 and 48)
+  --vbr                  MP3 at LAME's variable-rate quality that averages KBPS
+  --tags keep|replaygain|none
+                         carry the input's tags (title, artist, album, track, date,
+                         genre, comment, cover art; default keep), also write the
+                         finished file's ReplayGain 2.0 track gain and peak against
+                         -18 LUFS (R128_TRACK_GAIN for Opus), or write none
   --plot FILE.png        draw input level, output level and applied gain over time
   --bundle PATH          the Tidewell.vst3 or Tidewell.lv2 bundle to load
                          (default ~/.vst3/Tidewell.vst3)
@@ -301,20 +349,29 @@ Finishing (after leveling; without these the leveled file is written as it is):
   --loudness LUFS|NAME   bring the file's integrated loudness (ITU-R BS.1770,
                          EBU R 128 gating) to LUFS, -70..-5, or to a named target:
 )" + namedTargetListing()
-        + R"(  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
+        + R"(                         A named target applies to a mono file as it is heard,
+                         played on both speakers: 3 dB under the stereo figure
+                         measured as one channel (podcast: -19 LUFS); a number is
+                         the figure as measured, mono or stereo.
+  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
                          -30..0 (default -1 with --loudness, or the named
                          target's); alone, a ceiling with no loudness change
                          The file is leveled into a hidden 32-bit float file beside
                          the output and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
-                         (TPDF). A file too short or too quiet to measure (under
+                         (TPDF). A lossy file is decoded after encoding and
+                         measured again; if its true peak passes the ceiling or
+                         its loudness is more than 0.1 LU off, it is encoded
+                         again with the ceiling lowered or the gain corrected.
+                         A file too short or too quiet to measure (under
                          0.4 s above -70 LUFS) is written without a loudness gain,
                          with a note on standard error.
 
 Many files:
   --out-dir DIR          level every INPUT into DIR under its own name
-  --format wav|flac      the output format (default: the input's if it is WAV or
-                         FLAC, else WAV)
+  --format FORMAT        the output format: )"
+        + outputFormatNames() + R"(
+                         (default: the input's if it can be written, else WAV)
   --jobs N               files leveled at once, each by its own plug-in instance
                          (default: the number of cores it may run on)
   --report PATH          write one row per file as .csv or .json

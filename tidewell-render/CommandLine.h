@@ -15,6 +15,22 @@ enum class OutputDepth
     float32,
 };
 
+/** A lossy output's bit rate: --bitrate's kb/s (absent: the format's default) and --vbr. */
+struct BitRateChoice
+{
+    std::optional<int> kbps;
+    bool variable = false;
+};
+
+/** What --tags asks for: the input's tags carried (the default), with the finished file's
+    loudness tags added, or none written. */
+enum class TagChoice
+{
+    carry,
+    carryWithReplayGain,
+    none,
+};
+
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
 {
@@ -26,16 +42,20 @@ struct Options
     int beatsPerBar = 4, beatUnit = 4;
     int blockSize = 512;
     OutputDepth depth = OutputDepth::sameAsInput;
-    bool monoAsStereo = false;
+    BitRateChoice bitRate;
+    TagChoice tags = TagChoice::carry;
+    std::optional<int> rateHz; // --rate: the rate everything runs and is written at
+    bool monoAsStereo = false, downmixToMono = false;
     bool quiet = false;
     bool listParameters = false, listPresets = false, showHelp = false, showVersion = false;
 
     // Finishing: a loudness target and a true-peak ceiling for the written file.
     std::optional<double> loudnessLufs, truePeakDb;
+    std::string loudnessName; // the named target --loudness gave, if it gave one
 
     // Many files: every input into outputFolder under its own name.
     std::vector<std::string> inputPaths; // with --out-dir or --measure
-    std::string outputFolder, outputFormat, reportPath; // outputFormat: "", "wav" or "flac"
+    std::string outputFolder, outputFormat, reportPath; // outputFormat: "" or an OutputFormats name
     int jobs = 0; // 0: one per core
 
     int resultDescriptor = -1; // the batch runner's pipe for progress and the result row (hidden option)
@@ -49,6 +69,11 @@ struct Options
 
     /** The true-peak ceiling the written file keeps, if any. */
     std::optional<double> ceilingDb() const;
+
+    /** The loudness a file of `channels` is finished to: a named target applies to a mono
+        file as it is heard, as both speakers of a stereo pair play it (3 dB under the stereo
+        figure, measured as one channel); a number is the figure as measured. */
+    std::optional<double> targetLufsFor (int channels) const;
 };
 
 /** Reads the arguments after the program name; throws RenderFailure (usage) on malformed ones. */

@@ -111,8 +111,20 @@ std::vector<std::string> forwardedOptions (const Options& options)
         add ("--depth", "float");
     if (options.monoAsStereo)
         forwarded.push_back ("--stereo");
+    if (options.bitRate.kbps)
+        add ("--bitrate", std::to_string (*options.bitRate.kbps));
+    if (options.bitRate.variable)
+        forwarded.push_back ("--vbr");
+    if (options.tags == TagChoice::carryWithReplayGain)
+        add ("--tags", "replaygain");
+    if (options.tags == TagChoice::none)
+        add ("--tags", "none");
     if (options.loudnessLufs)
-        add ("--loudness", numberArgument (*options.loudnessLufs));
+        add ("--loudness", options.loudnessName.empty() ? numberArgument (*options.loudnessLufs) : options.loudnessName);
+    if (options.rateHz)
+        add ("--rate", std::to_string (*options.rateHz));
+    if (options.downmixToMono)
+        forwarded.push_back ("--mono");
     if (const auto ceiling = options.ceilingDb())
         add ("--true-peak", numberArgument (*ceiling));
 

@@ -10,6 +10,8 @@
 #include "tidewell-render/commands/FinishingPass.h"
 #include "tidewell-render/commands/RenderLoop.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/files/LoudnessTags.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/files/WholeFileOutput.h"
@@ -30,6 +32,10 @@ namespace tidewell::render
 namespace
 {
 constexpr double listingSampleRate = 48000.0;
+
+// Lossy encoders raise true peaks by 0.7 to 2.5 dB on leveled speech and music (MP3, Opus,
+// Vorbis and AAC at 64 to 192 kb/s); starting the limiter 1 dB down saves most files a pass.
+constexpr double encoderHeadroomDb = 1.0;
 
 juce::File bundleFor (const Options& options)
 {
@@ -58,6 +64,10 @@ void checkExtension (const std::string& path, const char* wanted, const char* op
 
 OutputDepth depthFor (const Options& options, const SoundFileReader& reader, const std::string& outputPath)
 {
+    // An encoder takes the float samples as they are: nothing to round, nothing to dither.
+    if (const auto* format = outputFormatForPath (outputPath); format != nullptr && format->codec)
+        return OutputDepth::float32;
+
     if (options.depth != OutputDepth::sameAsInput)
         return options.depth;
 
@@ -129,6 +139,41 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
 }
 
+/** Carries the input's tags into the finished temporary file, with its loudness tags when
+    asked; returns the names written, space-separated, for the report. */
+std::string carryTags (const Options& options, const AtomicOutputFile& output, const Loudness* delivered)
+{
+    const auto* format = outputFormatForPath (options.outputPath);
+
+    if (options.tags == TagChoice::none || format == nullptr)
+        return {};
+
+    auto tags = readTags (options.inputPath);
+
+    if (options.tags == TagChoice::carryWithReplayGain && delivered != nullptr)
+        addLoudnessTags (tags, format->tags, delivered->integratedLufs, delivered->truePeakDb);
+
+    std::string names;
+
+    for (const auto& name : writeTags (output.temporaryPath(), options.outputPath, format->tags, tags))
+        names += (names.empty() ? "" : " ") + name;
+
+    return names;
+}
+
+std::string deliveredLine (const Options& options, int channels, int passes)
+{
+    const auto* format = outputFormatForPath (options.outputPath);
+
+    if (format == nullptr || ! format->codec)
+        return {};
+
+    const auto encoding = SoundFileWriter::encodingFor (*format->codec, channels, options.bitRate);
+    auto line = "  delivered      " + std::string (codecName (encoding.codec)) + " " + std::to_string (encoding.bitRateKbps) + " kb/s"
+        + (encoding.variableBitRate ? " average (VBR)" : "") + ", measured as it decodes";
+    return line + (passes > 1 ? ", encoded " + std::to_string (passes) + " times\n" : "\n");
+}
+
 std::string noteUnmeasurable (const std::string& inputPath)
 {
     return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS); written without a loudness gain\n";
@@ -162,7 +207,8 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     }
 
     const auto leveled = leveledMeter.result();
-    const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
+    const auto* format = outputFormatForPath (options.outputPath);
+    const FinishingTarget target { options.targetLufsFor (outputChannels), *options.ceilingDb(), format != nullptr && format->codec ? encoderHeadroomDb : 0.0 };
 
     if (options.loudnessLufs && ! leveled.integratedLufs)
         std::cerr << noteUnmeasurable (options.inputPath);
@@ -170,7 +216,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
     const WriterFactory openWriter = [&] {
-        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames);
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, options.bitRate);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -178,6 +224,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto tagsWritten = carryTags (options, output, &finishing.finished);
     output.commit();
 
     if (plot != nullptr)
@@ -185,12 +232,17 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     if (! options.quiet)
         std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), sampleRate, reader.channels(), outputChannels }, *measured)
-                  << finishingSummary (inputMeter.result(), leveled, target, finishing);
+                  << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes);
 
     FileReport report;
     report.gainDb = finishing.gainDb;
     report.limiterLargestDb = finishing.limiter.largestReductionDb;
     report.limiterOverOneDbPercent = finishing.limiter.frames > 0 ? 100.0 * static_cast<double> (finishing.limiter.framesReducedOverOneDb) / static_cast<double> (finishing.limiter.frames) : 0.0;
+    report.tags = tagsWritten;
+    report.passes = finishing.passes;
+
+    if (finishing.finished.integratedLufs)
+        report.replayGainDb = replayGainReferenceLufs - *finishing.finished.integratedLufs;
 
     if (options.loudnessLufs && ! leveled.integratedLufs)
         report.note = "too short or quiet to measure: no loudness gain";
@@ -216,7 +268,7 @@ void runRenderCommand (const Options& options)
 
     if (options.rendersAudio())
     {
-        reader = std::make_unique<SoundFileReader> (options.inputPath);
+        reader = std::make_unique<SoundFileReader> (options.inputPath, options.rateHz);
 
         if (isSameFile (options.inputPath, options.outputPath))
             throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));
@@ -268,7 +320,7 @@ void runRenderCommand (const Options& options)
     if (reader == nullptr)
         return;
 
-    const auto outputChannels = reader->channels() == 1 && ! options.monoAsStereo ? 1 : 2;
+    const auto outputChannels = options.downmixToMono || (reader->channels() == 1 && ! options.monoAsStereo) ? 1 : 2;
 
     if (options.finishes())
     {
@@ -277,7 +329,7 @@ void runRenderCommand (const Options& options)
     }
 
     SoundFileWriter writer (output->temporaryPath(), options.outputPath, depthFor (options, *reader, options.outputPath),
-                            outputChannels, reader->sampleRate(), reader->lengthInFrames());
+                            outputChannels, reader->sampleRate(), reader->lengthInFrames(), options.bitRate);
     RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, reader->sampleRate());
     ProgressBar progress (reader->lengthInFrames(), reader->sampleRate(), ! options.quiet);
 
@@ -294,10 +346,12 @@ void runRenderCommand (const Options& options)
     }
 
     const auto measured = renderStream (*reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
+    FileReport report;
+    report.tags = carryTags (options, *output, nullptr);
     output->commit();
 
     if (options.resultDescriptor >= 0)
-        sendReport (options, {}, measured, inputMeter->result(), outputMeter->result());
+        sendReport (options, report, measured, inputMeter->result(), outputMeter->result());
 
     if (plot != nullptr)
         writePlot (*plot, measured, nullptr, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
