@@ -217,7 +217,7 @@ TEST_F (RenderTool, BadInputFailsWithItsOwnExitCodeAndLeavesNoFile)
         { { "--bundle", path ("folder.vst3"), good, out }, bundleExit, "folder.vst3" },
         { { good, path ("no-such-folder/out.wav") }, badOutputExit, "output folder does not exist" },
         { { good, good }, badOutputExit, "output would overwrite the input" },
-        { { good, path ("out.mp3") }, badOutputExit, "\".mp3\"" },
+        { { good, path ("out.aiff") }, badOutputExit, "\".aiff\"" },
         { { "--depth", "float", good, path ("out.flac") }, badOutputExit, "FLAC cannot hold float" },
         { { "--preset", "loudest", good, out }, badStateExit, "unknown preset \"loudest\"" },
         { { "--state-in", path ("bad.state"), good, out }, badStateExit, "not a Tidewell state file" },
