@@ -33,7 +33,7 @@ struct PassResult
     Loudness written;
     bool encoded = false;
     TruePeakLimiter::Statistics limiter;
-    std::vector<float> reductionDb;
+    std::vector<float> reductionDb, levelsDb;
 };
 
 /** What a lossy file holds once decoded, as a player hears it: the encoder moves peaks and
@@ -59,6 +59,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     const auto sampleRate = reader.sampleRate();
     auto writer = openWriter();
     LoudnessMeter meter (channels, sampleRate, LoudnessMeter::peaksForFinishing (sampleRate), LoudnessMeter::Blocks::bounded);
+    LevelMeter levels (sampleRate);
     TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
 
     TruePeakLimiter limiter;
@@ -133,6 +134,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
                 dither.apply (interleaved.data(), keep * channels);
 
             meter.add (interleaved.data(), keep);
+            levels.add (interleaved.data(), channels, keep);
             writer->write (interleaved.data(), keep);
 
             framesWritten += keep;
@@ -150,6 +152,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     result.encoded = writer->encodes();
     result.written = result.encoded ? measureDecoded (writer->writtenPath()) : meter.result();
     result.limiter = limiter.statistics();
+    result.levelsDb = levels.windowLevelsDb();
     return result;
 }
 } // namespace
@@ -179,6 +182,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
         result.finished = pass.written;
         result.limiter = pass.limiter;
         result.limiterReductionDb = std::move (pass.reductionDb);
+        result.finishedLevelsDb = std::move (pass.levelsDb);
         const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
 
         if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)

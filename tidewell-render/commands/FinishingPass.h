@@ -24,6 +24,7 @@ struct FinishingResult
     TruePeakLimiter::Statistics limiter;
     int passes = 0;
     std::vector<float> limiterReductionDb; // the largest reduction in each 100 ms, for the plot
+    std::vector<float> finishedLevelsDb; // the written file's 400 ms levels, one each 100 ms, for the plot
 };
 
 /** Opens a fresh writer on the final file's temporary path; called once per pass. */

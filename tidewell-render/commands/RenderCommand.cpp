@@ -96,7 +96,10 @@ LevelHistory historyOf (const RenderMeasurements& measured, const FinishingResul
     LevelHistory history;
 
     if (finishing != nullptr)
+    {
         history.limiterReductionDb = finishing->limiterReductionDb;
+        history.finishedDb = finishing->finishedLevelsDb;
+    }
 
     history.inputDb = measured.input.windowLevelsDb();
     history.outputDb = measured.output.windowLevelsDb();
