@@ -7,14 +7,14 @@ endif()
 find_package(benchmark REQUIRED)
 
 # The main every benchmark program shares, compiled once.
-add_library(tidewell_benchmark_main STATIC bench/BenchmarkMain.cpp)
-set_property(SOURCE bench/BenchmarkMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+add_library(tidewell_benchmark_main STATIC)
+tidewell_add_sources(tidewell_benchmark_main bench/BenchmarkMain.cpp)
 target_link_libraries(tidewell_benchmark_main PUBLIC Tidewell benchmark::benchmark)
 
 # tidewell_add_benchmark(<name> <source>): a benchmark program over the shared code.
 function(tidewell_add_benchmark name source)
-    add_executable(${name} ${source})
-    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    add_executable(${name})
+    tidewell_add_sources(${name} ${source})
     target_link_libraries(${name} PRIVATE tidewell_benchmark_main)
 endfunction()
 
@@ -25,6 +25,6 @@ tidewell_add_benchmark(tidewell_bench bench/ProcessBlockBench.cpp)
 tidewell_add_benchmark(tidewell_editor_bench bench/EditorPaintBench.cpp)
 
 # The finishing stages alone (finishing/: true-peak limiter, second pass); they need no framework.
-add_executable(tidewell_render_finishing_bench bench/FinishingBench.cpp)
-set_property(SOURCE bench/FinishingBench.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+add_executable(tidewell_render_finishing_bench)
+tidewell_add_sources(tidewell_render_finishing_bench bench/FinishingBench.cpp)
 target_link_libraries(tidewell_render_finishing_bench PRIVATE tidewell_finishing benchmark::benchmark_main)

@@ -3,14 +3,14 @@ enable_testing()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
-add_library(tidewell_test_support STATIC tests/support/TestMain.cpp)
+add_library(tidewell_test_support STATIC)
+tidewell_add_sources(tidewell_test_support tests/support/TestMain.cpp)
 target_link_libraries(tidewell_test_support PUBLIC Tidewell GTest::gtest GTest::gmock)
-set_property(SOURCE tests/support/TestMain.cpp APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
 
 # tidewell_add_test(<name> <sources...>): a GoogleTest executable registered with CTest.
 function(tidewell_add_test name)
-    add_executable(${name} ${ARGN})
-    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${TIDEWELL_STRICT_WARNINGS})
+    add_executable(${name})
+    tidewell_add_sources(${name} ${ARGN})
     target_link_libraries(${name} PRIVATE tidewell_test_support)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 endfunction()

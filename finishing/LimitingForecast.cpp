@@ -1,5 +1,6 @@
 #include "finishing/LimitingForecast.h"
 
+#include "finishing/Decibels.h"
 #include "finishing/TruePeakLimiter.h"
 
 #include <algorithm>
@@ -14,9 +15,7 @@ constexpr double stepsPerSecond = 3000.0; // well inside the limiter's 20 ms rel
 constexpr double largestGainDb = 60.0;
 constexpr int searchSteps = 60;
 constexpr double segmentSeconds = 0.1;
-constexpr double relativeGateLu = -10.0, loudnessOffset = -0.691; // the meters' gate and their K-weighted scale
-
-double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
+constexpr double loudnessOffset = -0.691; // the meters' K-weighted scale
 
 // BS.1770's weighting: a high shelf of +4 dB above about 1.7 kHz and a high-pass near 38 Hz,
 // by their analogue prototypes so that they hold at every sample rate.
@@ -37,7 +36,7 @@ LimitingForecast::LimitingForecast (int channels, double sampleRate)
 
     const auto pi = std::acos (-1.0);
     auto k = std::tan (pi * shelfHz / sampleRate);
-    const auto vh = fromDecibels (shelfGainDb), vb = std::pow (vh, 0.4996667741545416);
+    const auto vh = gainFromDecibels (shelfGainDb), vb = std::pow (vh, 0.4996667741545416);
     auto a0 = 1.0 + k / shelfQ + k * k;
     shelf = { (vh + vb * k / shelfQ + k * k) / a0, 2.0 * (k * k - vh) / a0, (vh - vb * k / shelfQ + k * k) / a0,
               2.0 * (k * k - 1.0) / a0, (1.0 - k / shelfQ + k * k) / a0 };
@@ -47,7 +46,7 @@ LimitingForecast::LimitingForecast (int channels, double sampleRate)
     recentEnergies.assign (recentPeaks.size(), 0.0f);
 
     for (int rung = 0; rung < rungCount; ++rung)
-        rungCeilings[static_cast<std::size_t> (rung)] = static_cast<float> (fromDecibels (highestRungDb - rung));
+        rungCeilings[static_cast<std::size_t> (rung)] = static_cast<float> (gainFromDecibels (highestRungDb - rung));
 
     releasedGains.fill (1.0f);
     segmentSteps = static_cast<int> (std::lround (segmentSeconds * stepsPerSecond));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishing/LoudnessGating.h"
+
 #include <array>
 #include <optional>
 #include <vector>
@@ -63,7 +65,7 @@ private:
     std::optional<double> gatedLoudness (std::optional<int> rung) const noexcept;
 
     static constexpr int segmentsPerBlock = 4;
-    static constexpr double lowestBlockLufs = -70.0, blockBinLu = 0.5;
+    static constexpr double lowestBlockLufs = absoluteGateLufs, blockBinLu = 0.5;
     static constexpr int blockBins = 160; // -70 to +10 LUFS
     using RungEnergies = std::array<double, rungCount>;
 

@@ -1,5 +1,6 @@
 #include "finishing/LoudnessMeter.h"
 
+#include "finishing/Decibels.h"
 #include "finishing/LargestMagnitude.h"
 #include "foundation/RenderFailure.h"
 
@@ -17,8 +18,7 @@ constexpr int loudnessMeasures = EBUR128_MODE_I | EBUR128_MODE_LRA;
 constexpr int peakMeasures = EBUR128_MODE_TRUE_PEAK | EBUR128_MODE_SAMPLE_PEAK;
 constexpr double ratesMeasuredAlike = 96000.0;
 
-double toDecibels (double linear) { return linear > 0.0 ? 20.0 * std::log10 (linear) : -HUGE_VAL; }
-
+/** libebur128 reports what it cannot measure as -inf, and so is silence's level in dB. */
 std::optional<double> finite (double value)
 {
     return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
@@ -97,8 +97,8 @@ Loudness LoudnessMeter::result() const
             samplePeakLinear = std::max (samplePeakLinear, value);
     }
 
-    measured.truePeakDb = toDecibels (truePeakLinear);
-    measured.samplePeakDb = toDecibels (samplePeakLinear);
+    measured.truePeakDb = finite (decibelsFromGain (truePeakLinear));
+    measured.samplePeakDb = finite (decibelsFromGain (samplePeakLinear));
     return measured;
 }
 } // namespace tidewell::render

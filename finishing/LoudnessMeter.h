@@ -4,19 +4,19 @@
 
 #include <ebur128.h>
 
-#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace tidewell::render
 {
-/** What a loudness measurement found; integrated loudness and loudness range are absent
-    when the signal is too short or too quiet to measure (every 400 ms block gated out). */
+/** What a loudness measurement found. A figure is absent when it could not be measured:
+    integrated loudness and loudness range when the signal is too short or too quiet (every
+    block gated out), the peaks of silence, and the peaks when they were not asked for. */
 struct Loudness
 {
     std::optional<double> integratedLufs, rangeLu;
-    double truePeakDb = -HUGE_VAL, samplePeakDb = -HUGE_VAL; // dBTP, dBFS
+    std::optional<double> truePeakDb, samplePeakDb; // dBTP, dBFS
 };
 
 /** ITU-R BS.1770 loudness with the EBU R128 gating, loudness range, true peak (four times

@@ -1,5 +1,7 @@
 #include "finishing/TruePeakLimiter.h"
 
+#include "finishing/Decibels.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,6 @@ namespace tidewell::render
 namespace
 {
 constexpr double reportedReductionDb = 1.0;
-
-double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
 
 int rampHalfFrames (const TruePeakLimiter::Settings& settings) noexcept
 {
@@ -96,7 +96,7 @@ TruePeakLimiter::Reach TruePeakLimiter::reachFor (const Settings& settings) noex
 void TruePeakLimiter::prepare (const Settings& settings)
 {
     channelCount = settings.channels;
-    ceiling = static_cast<float> (fromDecibels (settings.ceilingDb - safetyMarginDb));
+    ceiling = static_cast<float> (gainFromDecibels (settings.ceilingDb - safetyMarginDb));
 
     const auto halfRamp = rampHalfFrames (settings);
     const auto peakReach = reachFor (settings);
@@ -131,7 +131,7 @@ void TruePeakLimiter::reset() noexcept
 void TruePeakLimiter::process (float* const* channels, int frames) noexcept
 {
     detector.process (channels, frames, peaks.data());
-    const auto reportedGain = fromDecibels (-reportedReductionDb);
+    const auto reportedGain = gainFromDecibels (-reportedReductionDb);
     const auto delayLength = std::max (1, latency);
 
     for (int n = 0; n < frames; ++n)
@@ -165,6 +165,6 @@ void TruePeakLimiter::process (float* const* channels, int frames) noexcept
 
 TruePeakLimiter::Statistics TruePeakLimiter::statistics() const noexcept
 {
-    return { lowestGain < 1.0 ? -20.0 * std::log10 (lowestGain) : 0.0, framesReduced, framesSeen };
+    return { lowestGain < 1.0 ? -decibelsFromGain (lowestGain) : 0.0, framesReduced, framesSeen };
 }
 } // namespace tidewell::render

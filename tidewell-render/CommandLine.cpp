@@ -1,6 +1,8 @@
 #include "tidewell-render/CommandLine.h"
 
+#include "finishing/LoudnessGating.h"
 #include "finishing/LoudnessTargets.h"
+#include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/Resampler.h"
@@ -18,7 +20,6 @@ namespace
 constexpr int minBlockSize = 16, maxBlockSize = 8192;
 constexpr double minTempoBpm = 20.0, maxTempoBpm = 400.0;
 constexpr int maxBeatsPerBar = 32;
-constexpr int maxJobs = 256;
 
 [[noreturn]] void usageError (const std::string& message)
 {
@@ -51,14 +52,10 @@ Number parseNumber (const std::string& option, const std::string& text, Number l
 
 OutputDepth parseDepth (const std::string& text)
 {
-    if (text == "16")
-        return OutputDepth::int16;
-    if (text == "24")
-        return OutputDepth::int24;
-    if (text == "float" || text == "32f" || text == "32")
-        return OutputDepth::float32;
+    if (const auto depth = depthNamed (text))
+        return *depth;
 
-    usageError ("--depth takes 16, 24 or float, got " + inQuotes (text));
+    usageError ("--depth takes " + spokenList (depthNames(), " or ") + ", got " + inQuotes (text));
 }
 
 /** A named target sets the loudness and, unless --true-peak says otherwise, the ceiling. */
@@ -90,7 +87,7 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
 std::string parseFormat (const std::string& text)
 {
     if (outputFormatNamed (text) == nullptr)
-        usageError ("--format takes " + outputFormatNames() + ", got " + inQuotes (text));
+        usageError ("--format takes " + spokenList (outputFormatNames(), " or ") + ", got " + inQuotes (text));
 
     return text;
 }
@@ -121,6 +118,37 @@ void parseTimeSignature (const std::string& text, Options& options)
 
     if ((options.beatUnit & (options.beatUnit - 1)) != 0)
         usageError ("--time-signature needs a power of two below the line, got " + inQuotes (text));
+}
+// --help's layout: options from the third column, their descriptions from the 26th, lines
+// broken before the 81st.
+constexpr std::size_t optionColumn = 2, descriptionColumn = 25, helpWidth = 80;
+
+/** An option and its description, as --help lays them out. */
+std::string optionLine (const std::string& option, const std::string& description)
+{
+    const auto padding = descriptionColumn - optionColumn > option.size() ? descriptionColumn - optionColumn - option.size() : 1;
+    return std::string (optionColumn, ' ') + option + std::string (padding, ' ') + description;
+}
+
+/** A description broken at spaces onto lines that end before helpWidth, each one after the
+    first starting at the description column. */
+std::string wrappedDescription (const std::string& description)
+{
+    std::string text, line;
+    std::istringstream words (description);
+
+    for (std::string word; words >> word;)
+    {
+        if (! line.empty() && descriptionColumn + line.size() + 1 + word.size() > helpWidth)
+        {
+            text += line + "\n" + std::string (descriptionColumn, ' ');
+            line.clear();
+        }
+
+        line += (line.empty() ? "" : " ") + word;
+    }
+
+    return text + line;
 }
 } // namespace
 
@@ -309,8 +337,8 @@ std::string helpText()
 Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), loaded
 as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus, MP3, M4A/AAC and the sound
 of video files at any sample rate; writes )"
-        + outputExtensions() + R"(, chosen by OUTPUT's
-extension. The output is aligned with the input
+        + spokenList (outputFormatTitles(), " or ")
+        + R"(, chosen by OUTPUT's extension. The output is aligned with the input
 sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
 leveled on both channels and written back as mono; its loudness is measured as the one
 channel it is.
@@ -327,7 +355,8 @@ Rendering:
                          detection windows follow the beat (default: no transport)
   --time-signature N/D   the transport's time signature (default 4/4)
   --block SAMPLES        host block size, 16..8192 (default 512)
-  --depth 16|24|float    output sample format (default: the input's; FLAC has no float)
+)" + optionLine ("--depth " + joinedList (depthNames(), "|"), "output sample format (default: the input's; " + spokenList (outputFormatTitles (true), " and ") + " has no float)")
+        + R"(
   --stereo               write a mono input as two channels
   --mono                 write a stereo input as one channel, the mean of the two
                          (what is measured and finished is that one channel)
@@ -364,14 +393,15 @@ Finishing (after leveling; without these the leveled file is written as it is):
                          its loudness is more than 0.1 LU off, it is encoded
                          again with the ceiling lowered or the gain corrected.
                          A file too short or too quiet to measure (under
-                         0.4 s above -70 LUFS) is written without a loudness gain,
+                         )"
+        + measurableDescription()
+        + R"() is written without a loudness gain,
                          with a note on standard error.
 
 Many files:
   --out-dir DIR          level every INPUT into DIR under its own name
-  --format FORMAT        the output format: )"
-        + outputFormatNames() + R"(
-                         (default: the input's if it can be written, else WAV)
+)" + optionLine ("--format " + joinedList (outputFormatNames(), "|"), wrappedDescription ("the output format (default: the input's if it is " + spokenList (outputFormatTitles(), " or ") + ", else " + outputFormats().front().title + ")"))
+        + R"(
   --jobs N               files leveled at once, each by its own plug-in instance
                          (default: the number of cores it may run on)
   --report PATH          write one row per file as .csv or .json

@@ -1,26 +1,16 @@
 #pragma once
 
+#include "tidewell-render/files/LossyFormat.h"
+#include "tidewell-render/files/OutputDepths.h"
+
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace tidewell::render
 {
-/** The sample format of the written file. */
-enum class OutputDepth
-{
-    sameAsInput,
-    int16,
-    int24,
-    float32,
-};
-
-/** A lossy output's bit rate: --bitrate's kb/s (absent: the format's default) and --vbr. */
-struct BitRateChoice
-{
-    std::optional<int> kbps;
-    bool variable = false;
-};
+/** The most files --jobs levels at once. */
+constexpr int maxJobs = 256;
 
 /** What --tags asks for: the input's tags carried (the default), with the finished file's
     loudness tags added, or none written. */
@@ -55,7 +45,7 @@ struct Options
 
     // Many files: every input into outputFolder under its own name.
     std::vector<std::string> inputPaths; // with --out-dir or --measure
-    std::string outputFolder, outputFormat, reportPath; // outputFormat: "" or an OutputFormats name
+    std::string outputFolder, outputFormat, reportPath; // outputFormat: "" or an OutputFormat's name
     int jobs = 0; // 0: one per core
 
     int resultDescriptor = -1; // the batch runner's pipe for progress and the result row (hidden option)

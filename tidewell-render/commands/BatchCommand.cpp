@@ -3,7 +3,8 @@
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
-#include "tidewell-render/files/SoundFileWriter.h"
+#include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/presentation/FileReport.h"
 
 #include <algorithm>
@@ -31,13 +32,12 @@ namespace
 namespace fs = std::filesystem;
 
 constexpr int resultDescriptor = 3; // where a file's run writes its progress and result
-constexpr int maxRunning = 256;
 constexpr int pollMilliseconds = 200;
 constexpr const char* ownPrefix = "tidewell-render: ";
 
 // The signal handler forwards an interrupt to every running file's process; they remove
 // their own partial files.
-std::array<std::atomic<pid_t>, maxRunning> runningProcesses {};
+std::array<std::atomic<pid_t>, maxJobs> runningProcesses {};
 std::atomic<int> interruptedBy { 0 };
 
 extern "C" void forwardInterrupt (int signalNumber)
@@ -103,12 +103,8 @@ std::vector<std::string> forwardedOptions (const Options& options)
         add ("--time-signature", std::to_string (options.beatsPerBar) + "/" + std::to_string (options.beatUnit));
     }
     add ("--block", std::to_string (options.blockSize));
-    if (options.depth == OutputDepth::int16)
-        add ("--depth", "16");
-    if (options.depth == OutputDepth::int24)
-        add ("--depth", "24");
-    if (options.depth == OutputDepth::float32)
-        add ("--depth", "float");
+    if (options.depth != OutputDepth::sameAsInput)
+        add ("--depth", depthName (options.depth));
     if (options.monoAsStereo)
         forwarded.push_back ("--stereo");
     if (options.bitRate.kbps)
@@ -134,15 +130,12 @@ std::vector<std::string> forwardedOptions (const Options& options)
 
 std::string outputNameFor (const std::string& input, const std::string& format)
 {
-    const fs::path path (input);
-    auto extension = SoundFileWriter::lowerCaseExtension (input);
+    const auto* chosen = ! format.empty() ? outputFormatNamed (format) : outputFormatOf (input);
 
-    if (! format.empty())
-        extension = "." + format;
-    else if (extension != ".wav" && extension != ".flac")
-        extension = ".wav";
+    if (chosen == nullptr)
+        chosen = &outputFormats().front();
 
-    return path.stem().string() + extension;
+    return fs::path (input).stem().string() + "." + chosen->name;
 }
 
 /** One file's run: its process, the pipes it talks through and what it said. */
@@ -344,7 +337,7 @@ void writeReport (const std::string& path, const std::vector<FileReport>& rows)
     AtomicOutputFile file (path);
     std::ofstream stream (file.temporaryPath(), std::ios::binary | std::ios::trunc);
 
-    if (SoundFileWriter::lowerCaseExtension (path) == ".json")
+    if (lowerCaseExtension (path) == ".json")
     {
         stream << "[";
 
@@ -377,7 +370,7 @@ int runBatchCommand (const Options& options)
 
     if (! options.reportPath.empty())
     {
-        const auto extension = SoundFileWriter::lowerCaseExtension (options.reportPath);
+        const auto extension = lowerCaseExtension (options.reportPath);
 
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
@@ -407,7 +400,7 @@ int runBatchCommand (const Options& options)
 
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
-    const auto jobs = static_cast<std::size_t> (std::min (maxRunning, options.jobs > 0 ? options.jobs : availableCores()));
+    const auto jobs = static_cast<std::size_t> (std::min (maxJobs, options.jobs > 0 ? options.jobs : availableCores()));
 
     installInterruptForwarding();
     ProgressDisplay display (! options.quiet, options.inputPaths.size());

@@ -1,5 +1,6 @@
 #include "tidewell-render/commands/FinishingPass.h"
 
+#include "finishing/Decibels.h"
 #include "finishing/LevelMeter.h"
 #include "finishing/LimitingForecast.h"
 #include "finishing/TpdfDither.h"
@@ -19,14 +20,11 @@ namespace
 {
 constexpr int blockFrames = 4096;
 constexpr int maxPasses = 8;
-constexpr double limiterMarginDb = 0.1; // the limiter acts a little below its ceiling
 constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
 constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
 // An encoder's peaks move by about a tenth of a dB from one encoding to the next, so a lossy
 // file's ceiling comes down in steps at least that large, or it would creep down for ever.
 constexpr double encodedCeilingStepDb = 0.1;
-
-double fromDecibels (double db) { return std::pow (10.0, db / 20.0); }
 
 struct PassResult
 {
@@ -70,7 +68,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     settings.ceilingDb = ceilingDb;
     limiter.prepare (settings);
 
-    const auto gain = static_cast<float> (fromDecibels (gainDb));
+    const auto gain = static_cast<float> (gainFromDecibels (gainDb));
     const auto hopFrames = std::max (1, static_cast<int> (std::lround (LevelMeter::hopSeconds * sampleRate)));
     std::vector<float> interleaved (static_cast<std::size_t> (blockFrames * channels));
     std::vector<std::vector<float>> planar (static_cast<std::size_t> (channels), std::vector<float> (blockFrames));
@@ -169,7 +167,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
 
     // Without limiting the gain lands exactly on the target; with it, the forecast of what the
     // limiter takes aims the first pass.
-    const auto limits = leveled.truePeakDb + wantedLu > target.truePeakDb - limiterMarginDb;
+    const auto limits = leveled.truePeakDb && *leveled.truePeakDb + wantedLu > target.truePeakDb - TruePeakLimiter::safetyMarginDb;
     const auto* aim = aimsAtLoudness && limits ? forecast : nullptr;
     result.gainDb = aim != nullptr ? aim->gainForLoudnessChange (wantedLu, limiterCeilingDb) : wantedLu;
 
@@ -183,7 +181,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
         result.limiter = pass.limiter;
         result.limiterReductionDb = std::move (pass.reductionDb);
         result.finishedLevelsDb = std::move (pass.levelsDb);
-        const auto overCeiling = result.finished.truePeakDb - target.truePeakDb;
+        const auto overCeiling = result.finished.truePeakDb ? *result.finished.truePeakDb - target.truePeakDb : 0.0;
 
         if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
             break;

@@ -28,16 +28,11 @@ Loudness measureFile (const std::string& path)
     return meter.result();
 }
 
-std::optional<double> finiteOrNothing (double value)
-{
-    return std::isfinite (value) ? std::optional<double> (value) : std::nullopt;
-}
-
-std::string peakText (double db, const char* unit)
+std::string peakText (const std::optional<double>& db, const char* unit)
 {
     char text[32];
-    std::snprintf (text, sizeof (text), "%.1f %s", db, unit);
-    return std::isfinite (db) ? std::string (text) : std::string ("-inf ") + unit;
+    std::snprintf (text, sizeof (text), "%.1f %s", db.value_or (0.0), unit);
+    return db ? std::string (text) : std::string ("-inf ") + unit;
 }
 } // namespace
 
@@ -61,8 +56,8 @@ int runMeasureCommand (const Options& options)
             if (options.json)
             {
                 json += "{\"file\": " + jsonString (path) + ", \"status\": \"ok\", \"integratedLufs\": " + jsonNumber (measured.integratedLufs)
-                    + ", \"rangeLu\": " + jsonNumber (measured.rangeLu) + ", \"truePeakDbtp\": " + jsonNumber (finiteOrNothing (measured.truePeakDb))
-                    + ", \"samplePeakDbfs\": " + jsonNumber (finiteOrNothing (measured.samplePeakDb)) + "}";
+                    + ", \"rangeLu\": " + jsonNumber (measured.rangeLu) + ", \"truePeakDbtp\": " + jsonNumber (measured.truePeakDb)
+                    + ", \"samplePeakDbfs\": " + jsonNumber (measured.samplePeakDb) + "}";
             }
             else
             {

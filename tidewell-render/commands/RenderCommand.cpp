@@ -1,6 +1,7 @@
 #include "tidewell-render/commands/RenderCommand.h"
 
 #include "finishing/LimitingForecast.h"
+#include "finishing/LoudnessGating.h"
 #include "foundation/RenderFailure.h"
 #include "hosting/HostedParameters.h"
 #include "hosting/HostedPlugin.h"
@@ -10,6 +11,7 @@
 #include "tidewell-render/commands/FinishingPass.h"
 #include "tidewell-render/commands/RenderLoop.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
+#include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/LoudnessTags.h"
 #include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/SoundFileReader.h"
@@ -58,22 +60,22 @@ bool isSameFile (const std::string& a, const std::string& b)
 
 void checkExtension (const std::string& path, const char* wanted, const char* option)
 {
-    if (SoundFileWriter::lowerCaseExtension (path) != wanted)
+    if (lowerCaseExtension (path) != wanted)
         throw RenderFailure (ExitCode::badOutput, std::string (option) + " writes a " + wanted + " file, not " + inQuotes (path));
 }
 
 OutputDepth depthFor (const Options& options, const SoundFileReader& reader, const std::string& outputPath)
 {
     // An encoder takes the float samples as they are: nothing to round, nothing to dither.
-    if (const auto* format = outputFormatForPath (outputPath); format != nullptr && format->codec)
+    if (const auto* format = outputFormatOf (outputPath); format != nullptr && format->codec)
         return OutputDepth::float32;
 
     if (options.depth != OutputDepth::sameAsInput)
         return options.depth;
 
     const auto natural = reader.naturalDepth();
-    const bool isFlac = SoundFileWriter::lowerCaseExtension (outputPath) == ".flac";
-    return isFlac && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
+    const auto* format = outputFormatOf (outputPath);
+    return format != nullptr && ! format->holdsFloat && natural == OutputDepth::float32 ? OutputDepth::int24 : natural;
 }
 
 std::string settingsName (const Options& options)
@@ -125,7 +127,6 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     if (options.resultDescriptor < 0)
         return;
 
-    const auto finite = [] (double value) { return std::isfinite (value) ? std::optional<double> (value) : std::nullopt; };
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
@@ -133,10 +134,10 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
     report.rangeIn = input.rangeLu;
-    report.truePeakIn = finite (input.truePeakDb);
+    report.truePeakIn = input.truePeakDb;
     report.loudnessOut = output.integratedLufs;
     report.rangeOut = output.rangeLu;
-    report.truePeakOut = finite (output.truePeakDb);
+    report.truePeakOut = output.truePeakDb;
 
     const auto line = report.toLine();
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
@@ -146,7 +147,7 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     asked; returns the names written, space-separated, for the report. */
 std::string carryTags (const Options& options, const AtomicOutputFile& output, const Loudness* delivered)
 {
-    const auto* format = outputFormatForPath (options.outputPath);
+    const auto* format = outputFormatOf (options.outputPath);
 
     if (options.tags == TagChoice::none || format == nullptr)
         return {};
@@ -166,7 +167,7 @@ std::string carryTags (const Options& options, const AtomicOutputFile& output, c
 
 std::string deliveredLine (const Options& options, int channels, int passes)
 {
-    const auto* format = outputFormatForPath (options.outputPath);
+    const auto* format = outputFormatOf (options.outputPath);
 
     if (format == nullptr || ! format->codec)
         return {};
@@ -179,7 +180,7 @@ std::string deliveredLine (const Options& options, int channels, int passes)
 
 std::string noteUnmeasurable (const std::string& inputPath)
 {
-    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs 0.4 s above -70 LUFS); written without a loudness gain\n";
+    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
 }
 
 /** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
@@ -210,7 +211,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     }
 
     const auto leveled = leveledMeter.result();
-    const auto* format = outputFormatForPath (options.outputPath);
+    const auto* format = outputFormatOf (options.outputPath);
     const FinishingTarget target { options.targetLufsFor (outputChannels), *options.ceilingDb(), format != nullptr && format->codec ? encoderHeadroomDb : 0.0 };
 
     if (options.loudnessLufs && ! leveled.integratedLufs)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace tidewell::render
@@ -20,6 +21,13 @@ struct EncodingSettings
     LossyCodec codec = LossyCodec::mp3;
     int bitRateKbps = 128;
     bool variableBitRate = false;
+};
+
+/** A lossy output's bit rate: --bitrate's kb/s (absent: the format's default) and --vbr. */
+struct BitRateChoice
+{
+    std::optional<int> kbps;
+    bool variable = false;
 };
 
 /** The lowest and highest bit rate --bitrate takes for a codec, per file (all channels). */

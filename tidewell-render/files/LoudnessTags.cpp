@@ -6,7 +6,7 @@
 
 namespace tidewell::render
 {
-void addLoudnessTags (CarriedTags& tags, TagContainer container, std::optional<double> integratedLufs, double truePeakDb)
+void addLoudnessTags (CarriedTags& tags, TagContainer container, std::optional<double> integratedLufs, std::optional<double> truePeakDb)
 {
     if (! integratedLufs)
         return;
@@ -25,9 +25,9 @@ void addLoudnessTags (CarriedTags& tags, TagContainer container, std::optional<d
     std::snprintf (text, sizeof (text), "%.2f dB", replayGainReferenceLufs - *integratedLufs);
     tags.set ("REPLAYGAIN_TRACK_GAIN", text);
 
-    if (std::isfinite (truePeakDb))
+    if (truePeakDb)
     {
-        std::snprintf (text, sizeof (text), "%.6f", std::pow (10.0, truePeakDb / 20.0));
+        std::snprintf (text, sizeof (text), "%.6f", std::pow (10.0, *truePeakDb / 20.0));
         tags.set ("REPLAYGAIN_TRACK_PEAK", text);
     }
 }

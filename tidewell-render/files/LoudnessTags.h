@@ -16,5 +16,5 @@ constexpr double opusReferenceLufs = -23.0;
 /** Adds the finished file's loudness tags as players read them: REPLAYGAIN_TRACK_GAIN
     ("-2.04 dB") and REPLAYGAIN_TRACK_PEAK (the true peak, linear), or for Opus
     R128_TRACK_GAIN (Q7.8 fixed point, in 1/256 dB). Nothing if the loudness was not measured. */
-void addLoudnessTags (CarriedTags& tags, TagContainer container, std::optional<double> integratedLufs, double truePeakDb);
+void addLoudnessTags (CarriedTags& tags, TagContainer container, std::optional<double> integratedLufs, std::optional<double> truePeakDb);
 } // namespace tidewell::render

@@ -1,55 +1,31 @@
 #include "tidewell-render/files/OutputFormats.h"
 
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
-#include <iterator>
+#include "tidewell-render/files/FileExtension.h"
+
+#include <sndfile.h>
 
 namespace tidewell::render
 {
 namespace
 {
+// A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
+constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
+
+// The lossy formats take the float samples as they are (the encoder rounds nothing), so they
+// count as holding float.
 constexpr OutputFormat formats[] = {
-    { "wav", ".wav", std::nullopt, TagContainer::wav, "WAV (RF64 past 4 GB), 16/24-bit or float, bit-exact" },
-    { "flac", ".flac", std::nullopt, TagContainer::flac, "FLAC, 16 or 24-bit, bit-exact" },
-    { "mp3", ".mp3", LossyCodec::mp3, TagContainer::mp3, "MP3 (LAME), constant or variable bit rate" },
-    { "opus", ".opus", LossyCodec::opus, TagContainer::opus, "Ogg Opus (libopus), at 48 kHz" },
-    { "ogg", ".ogg", LossyCodec::vorbis, TagContainer::vorbis, "Ogg Vorbis (libvorbis)" },
-    { "m4a", ".m4a", LossyCodec::aac, TagContainer::m4a, "AAC-LC in M4A (FFmpeg's encoder)" },
+    { "wav", "WAV", true, SF_FORMAT_WAV, SF_FORMAT_RF64, largestWavBytes, std::nullopt, TagContainer::wav },
+    { "flac", "FLAC", false, SF_FORMAT_FLAC, 0, 0, std::nullopt, TagContainer::flac },
+    { "mp3", "MP3", true, 0, 0, 0, LossyCodec::mp3, TagContainer::mp3 },
+    { "opus", "Opus", true, 0, 0, 0, LossyCodec::opus, TagContainer::opus },
+    { "ogg", "Vorbis", true, 0, 0, 0, LossyCodec::vorbis, TagContainer::vorbis },
+    { "m4a", "M4A", true, 0, 0, 0, LossyCodec::aac, TagContainer::m4a },
 };
-
-std::string lowerCase (std::string text)
-{
-    std::transform (text.begin(), text.end(), text.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-    return text;
-}
-
-template <typename Describe>
-std::string listed (Describe describe)
-{
-    std::string text;
-
-    for (std::size_t i = 0; i < std::size (formats); ++i)
-        text += (i == 0 ? "" : i + 1 == std::size (formats) ? " or "
-                                                            : ", ")
-            + std::string (describe (formats[i]));
-
-    return text;
-}
 } // namespace
 
-const OutputFormat* outputFormatForPath (const std::string& path)
-{
-    const auto extension = lowerCase (std::filesystem::path (path).extension().string());
+std::span<const OutputFormat> outputFormats() noexcept { return formats; }
 
-    for (const auto& format : formats)
-        if (extension == format.extension)
-            return &format;
-
-    return nullptr;
-}
-
-const OutputFormat* outputFormatNamed (const std::string& name)
+const OutputFormat* outputFormatNamed (const std::string& name) noexcept
 {
     for (const auto& format : formats)
         if (name == format.name)
@@ -58,13 +34,40 @@ const OutputFormat* outputFormatNamed (const std::string& name)
     return nullptr;
 }
 
-std::string outputFormatNames()
+const OutputFormat* outputFormatOf (const std::string& path)
 {
-    return listed ([] (const OutputFormat& format) { return format.name; });
+    const auto extension = lowerCaseExtension (path);
+    return extension.empty() ? nullptr : outputFormatNamed (extension.substr (1));
 }
 
-std::string outputExtensions()
+std::vector<std::string> outputFormatNames()
 {
-    return listed ([] (const OutputFormat& format) { return format.extension; });
+    std::vector<std::string> names;
+
+    for (const auto& format : formats)
+        names.emplace_back (format.name);
+
+    return names;
+}
+
+std::vector<std::string> outputFormatTitles (bool onlyWithoutFloat)
+{
+    std::vector<std::string> titles;
+
+    for (const auto& format : formats)
+        if (! (onlyWithoutFloat && format.holdsFloat))
+            titles.emplace_back (format.title);
+
+    return titles;
+}
+
+std::vector<std::string> outputFormatExtensions()
+{
+    std::vector<std::string> extensions;
+
+    for (const auto& format : formats)
+        extensions.push_back (std::string (".") + format.name);
+
+    return extensions;
 }
 } // namespace tidewell::render

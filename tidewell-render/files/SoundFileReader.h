@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tidewell-render/CommandLine.h"
 #include "tidewell-render/files/DecodedFileReader.h"
+#include "tidewell-render/files/OutputDepths.h"
 #include "tidewell-render/files/Resampler.h"
 
 #include <sndfile.h>

@@ -1,11 +1,9 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 
+#include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/OutputFormats.h"
-
-#include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 namespace tidewell::render
 {
@@ -17,39 +15,28 @@ namespace
 }
 } // namespace
 
-std::string SoundFileWriter::lowerCaseExtension (const std::string& path)
-{
-    auto extension = std::filesystem::path (path).extension().string();
-    std::transform (extension.begin(), extension.end(), extension.begin(), [] (unsigned char c) { return static_cast<char> (std::tolower (c)); });
-    return extension;
-}
-
 int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth, int channels, long long expectedFrames)
 {
-    const auto extension = lowerCaseExtension (targetPath);
+    const auto* format = outputFormatOf (targetPath);
+
+    if (format == nullptr)
+    {
+        const auto extension = lowerCaseExtension (targetPath);
+        throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
+    }
+
+    if (depth == OutputDepth::float32 && ! format->holdsFloat)
+        throw RenderFailure (ExitCode::badOutput, std::string (format->title) + " cannot hold float samples: use --depth " + spokenList (depthNames (true), " or ") + " for " + inQuotes (targetPath));
+
+    if (format->codec)
+        return 0; // FFmpeg encodes it
+
     const auto subtype = depth == OutputDepth::int16 ? SF_FORMAT_PCM_16 : depth == OutputDepth::int24 ? SF_FORMAT_PCM_24
                                                                                                       : SF_FORMAT_FLOAT;
     const auto bytesPerSample = depth == OutputDepth::int16 ? 2 : depth == OutputDepth::int24 ? 3
                                                                                               : 4;
-
-    // A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
-    constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
-
-    if (const auto* format = outputFormatForPath (targetPath); format != nullptr && format->codec)
-        return 0;
-
-    if (extension == ".wav")
-        return (expectedFrames * channels * bytesPerSample > largestWavBytes ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | subtype;
-
-    if (extension == ".flac")
-    {
-        if (depth == OutputDepth::float32)
-            throw RenderFailure (ExitCode::badOutput, "FLAC cannot hold float samples: use --depth 16 or 24 for " + inQuotes (targetPath));
-
-        return SF_FORMAT_FLAC | subtype;
-    }
-
-    throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use " + outputExtensions() + "): " + inQuotes (targetPath));
+    const bool isLarge = format->largeFileSndfileFormat != 0 && expectedFrames * channels * bytesPerSample > format->largestBytes;
+    return (isLarge ? format->largeFileSndfileFormat : format->sndfileFormat) | subtype;
 }
 
 EncodingSettings SoundFileWriter::encodingFor (LossyCodec codec, int channels, const BitRateChoice& bitRate)
@@ -65,7 +52,7 @@ SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& ta
                                   double sampleRate, long long expectedFrames, const BitRateChoice& bitRate)
     : written (path), target (targetPath)
 {
-    if (const auto* format = outputFormatForPath (targetPath); format != nullptr && format->codec)
+    if (const auto* format = outputFormatOf (targetPath); format != nullptr && format->codec)
     {
         encoded = std::make_unique<EncodedFileWriter> (path, targetPath, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
         return;

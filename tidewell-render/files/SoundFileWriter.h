@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tidewell-render/CommandLine.h"
 #include "tidewell-render/files/EncodedFileWriter.h"
+#include "tidewell-render/files/OutputDepths.h"
 
 #include <sndfile.h>
 
@@ -10,18 +10,15 @@
 
 namespace tidewell::render
 {
-/** Writes interleaved float frames as WAV (RF64 when it would pass 4 GiB) or FLAC, at 16 or
-    24 bits or 32-bit float, or encodes them as MP3, Opus, Vorbis or AAC (EncodedFileWriter),
-    chosen by the target's extension (OutputFormats). */
+/** Writes interleaved float frames in the output format the target's extension names
+    (OutputFormats.h): WAV or FLAC through libsndfile, at 16 or 24 bits or 32-bit float, or
+    MP3, Opus, Vorbis or M4A encoded by EncodedFileWriter. */
 class SoundFileWriter
 {
 public:
     /** Checks that the target's extension and depth go together; throws RenderFailure (badOutput).
         Returns libsndfile's format, or 0 for a format FFmpeg encodes. */
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
-
-    /** The path's extension in lower case, with its dot: ".wav". */
-    static std::string lowerCaseExtension (const std::string& path);
 
     /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`. */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,

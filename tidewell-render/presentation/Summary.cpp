@@ -50,7 +50,7 @@ std::string loudnessText (const std::optional<double>& value, const char* unit)
 std::string finishingSummary (const Loudness& input, const Loudness& leveled, const FinishingTarget& target, const FinishingResult& finishing)
 {
     const auto cell = [] (const std::optional<double>& value) { return value ? format ("%7.1f", *value) : std::string ("      -"); };
-    const auto peakCell = [] (double db) { return std::isfinite (db) ? format ("%7.1f", db) : std::string ("   -inf"); };
+    const auto peakCell = [] (const std::optional<double>& db) { return db ? format ("%7.1f", *db) : std::string ("   -inf"); }; // silence's peak
     const auto& out = finishing.finished;
 
     std::string text;
