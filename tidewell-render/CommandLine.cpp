@@ -126,8 +126,11 @@ constexpr std::size_t optionColumn = 2, descriptionColumn = 25, helpWidth = 80;
 /** An option and its description, as --help lays them out. */
 std::string optionLine (const std::string& option, const std::string& description)
 {
-    const auto padding = descriptionColumn - optionColumn > option.size() ? descriptionColumn - optionColumn - option.size() : 1;
-    return std::string (optionColumn, ' ') + option + std::string (padding, ' ') + description;
+    // An option too long for its column has its description on the next line.
+    if (optionColumn + option.size() + 1 > descriptionColumn)
+        return std::string (optionColumn, ' ') + option + "\n" + std::string (descriptionColumn, ' ') + description;
+
+    return std::string (optionColumn, ' ') + option + std::string (descriptionColumn - optionColumn - option.size(), ' ') + description;
 }
 
 /** A description broken at spaces onto lines that end before helpWidth, each one after the
@@ -338,10 +341,11 @@ Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), load
 as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus, MP3, M4A/AAC and the sound
 of video files at any sample rate; writes )"
         + spokenList (outputFormatTitles(), " or ")
-        + R"(, chosen by OUTPUT's extension. The output is aligned with the input
-sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
-leveled on both channels and written back as mono; its loudness is measured as the one
-channel it is.
+        + R"(,
+chosen by OUTPUT's extension, with the input's tags. The output is aligned with the
+input sample for sample (the plug-in's look-ahead latency is compensated). A mono file
+is leveled on both channels and written back as mono; its loudness is measured as the
+one channel it is.
 
 Settings (applied in this order: preset or state file, then every --set):
   --preset NAME          start from a named preset (see --list-presets)
