@@ -104,7 +104,7 @@ TEST_F (Delivering, EveryLossyFormatAndBitRateLandsOnEveryNamedTargetAsItDecodes
                 const auto figures = measureWithEbur128 (sound);
                 ASSERT_TRUE (figures.integratedLufs.has_value()) << label;
                 EXPECT_NEAR (*figures.integratedLufs, target.lufs, 0.2) << label;
-                EXPECT_LE (figures.truePeakDb, target.ceilingDb) << label;
+                EXPECT_LE (figures.truePeakDb, target.ceilingDb) << label << run.standardError;
             }
         }
     }

@@ -25,6 +25,7 @@ constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter 
 // An encoder's peaks move by about a tenth of a dB from one encoding to the next, so a lossy
 // file's ceiling comes down in steps at least that large, or it would creep down for ever.
 constexpr double encodedCeilingStepDb = 0.1;
+constexpr double unusedHeadroomDb = 0.3; // a lossy file this far under the ceiling has its limiter raised
 
 struct PassResult
 {
@@ -188,6 +189,13 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
 
         if (overCeiling > 0.0)
             limiterCeilingDb -= pass.encoded ? std::max (overCeiling + ceilingStepDb, encodedCeilingStepDb) : overCeiling + ceilingStepDb;
+
+        // A lossy file that must be written again anyway, and came out of its first pass well
+        // under the ceiling, gets its limiter back up by what the encoder left unused: the
+        // headroom it started with is a guess, and limiting deeper than needed costs the sound.
+        // Only then: later, an encoder's peaks move too much from one encoding to the next.
+        if (pass.encoded && result.passes == 1 && ! result.loudnessReached && overCeiling < -unusedHeadroomDb && pass.limiter.largestReductionDb > 0.0)
+            limiterCeilingDb = std::min (target.truePeakDb, limiterCeilingDb - overCeiling - encodedCeilingStepDb);
 
         if (result.loudnessReached)
             continue; // the same gain again, under the lower ceiling

@@ -206,6 +206,12 @@ DecodedFileReader::DecodedFileReader (const std::string& filePath) : decoder (st
         d.badInput (d.streamIndex == AVERROR_DECODER_NOT_FOUND ? "cannot decode the input's audio (no decoder for its codec)" : "input file holds no audio");
 
     const auto* stream = d.format->streams[d.streamIndex];
+
+    // Opus is heard through libopus, the reference decoder players use; FFmpeg's own resamples
+    // the speech layer its own way, which moves peaks by most of a dB at low rates.
+    if (codec->id == AV_CODEC_ID_OPUS)
+        if (const auto* reference = avcodec_find_decoder_by_name ("libopus"))
+            codec = reference;
     d.codec = avcodec_alloc_context3 (codec);
     d.frame = av_frame_alloc();
     d.packet = av_packet_alloc();
