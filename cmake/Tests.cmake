@@ -22,7 +22,7 @@ endif()
 
 add_subdirectory(tests/plugin)
 add_subdirectory(tests/host)
-foreach(area resources engine preferences editor finishing foundation render threads lv2)
+foreach(area resources engine preferences editor finishing foundation render render_program threads lv2)
     if(EXISTS "${CMAKE_SOURCE_DIR}/tests/${area}/CMakeLists.txt")
         add_subdirectory(tests/${area})
     endif()

@@ -42,135 +42,147 @@ float quadraticStep (float state, float delta, float speed) noexcept
 }
 } // namespace
 
+float GainComputer::effectiveThresholdFor (const ParameterSnapshot& p) noexcept
+{
+    // A target above unity raises the threshold with it: six times at the largest target.
+    return p.targetFactor > 1.0f ? p.thresholdValue * ((p.targetFactor - 1.0f) * 5.0f / 9.0f + 1.0f)
+                                 : p.thresholdValue;
+}
+
+float GainComputer::levelDifferenceOf (float detectorPeak, float referencePeak, float transientEmphasis, bool transientActive) noexcept
+{
+    auto difference = std::abs (referencePeak - detectorPeak);
+
+    if (! transientActive)
+        difference *= 1.0f - transientDamping * transientEmphasis;
+
+    return difference;
+}
+
+float GainComputer::scaledRatio (float detectorPeak, float referencePeak, float windowLevel, const ParameterSnapshot& p, bool auditionLatched) noexcept
+{
+    float ratio = 0.0f;
+
+    if (auditionLatched)
+        ratio = std::abs (detectorPeak / (windowLevel + divisionGuard));
+    else if (p.targetFactor > 1.0f)
+        ratio = std::abs (referencePeak / (detectorPeak + divisionGuard));
+    else
+        ratio = std::abs (detectorPeak / (referencePeak + divisionGuard));
+
+    // "scale" scales the deviation from unity.
+    return ratio - (p.scaleAmount - 1.0f) * (1.0f - ratio);
+}
+
+float GainComputer::thresholded (float target, float difference, float threshold, const ParameterSnapshot& p) noexcept
+{
+    if (difference > threshold && p.thresholdValue <= thresholdOff)
+        return target;
+
+    // Below the threshold the target is unity, eased in across the soft knee beneath it.
+    const auto knee = p.softKneeValue;
+    const auto kneeStart = threshold + knee * (0.0f - threshold);
+
+    if (knee > tiny && difference > kneeStart && threshold > difference)
+    {
+        const auto depth = (difference - kneeStart) / (threshold - kneeStart);
+        return (target - 1.0f) * depth + 1.0f;
+    }
+
+    return 1.0f;
+}
+
+float GainComputer::boundedByPreviousTarget (float target, float previousTarget) noexcept
+{
+    auto bounded = target;
+
+    if (previousTarget != noPreviousTarget)
+    {
+        bounded = std::min (target, maximumTargetStep * previousTarget);
+
+        if (target < previousTarget / maximumTargetStep)
+            bounded = previousTarget / maximumTargetStep;
+    }
+
+    // A non-finite ratio must not become the bound for every later block.
+    return std::isfinite (bounded) ? bounded : 1.0f;
+}
+
+GainComputer::Range GainComputer::rangeFor (const ParameterSnapshot& p) noexcept
+{
+    return { p.gainFloor * 0.999999f + 1.0e-6f, p.boostAmount * maximumBoostSpan + 1.0f };
+}
+
+float GainComputer::approach (Channel& ch, float target, float boundedTarget, const ParameterSnapshot& p) noexcept
+{
+    const auto state = ch.gainState;
+
+    if (p.modeDual)
+    {
+        // Attack moves away from unity; release returns, faster from a boost.
+        const auto attack = (target < state && state < 1.0f) || (state < target && 1.0f < state);
+        ch.attackActive = attack;
+        const auto coef = attack ? p.attackCoeff : (state > 1.0f ? boostReleaseSpeedUp * p.releaseCoeff : p.releaseCoeff);
+        return target * (1.0f - coef) + state * coef;
+    }
+
+    // The steps measure the distance to the target before the range bounds it.
+    const auto delta = boundedTarget - state;
+    const auto goingDown = state > target;
+    ch.attackActive = goingDown;
+
+    if (p.modeFraction)
+    {
+        const auto coef = goingDown ? p.attackCoeff : p.releaseCoeff;
+        return target * (1.0f - coef) + state * coef;
+    }
+
+    if (p.modeConstant)
+    {
+        const auto step = goingDown ? constantStep (p.attackCoeff, mapping::attackCoeffAtOne)
+                                    : constantStep (p.releaseCoeff, mapping::releaseCoeffAtOne);
+        return stepToward (state, target, delta, step);
+    }
+
+    if (p.modeQuadratic)
+    {
+        const auto speed = goingDown ? 1.0f - p.attackCoeff
+                                     : 1.0f - ((p.releaseCoeff - 0.5f) * quadraticReleaseSpan / (mapping::releaseCoeffAtOne - 0.5f) + quadraticReleaseAtZero);
+        return quadraticStep (state, delta, speed);
+    }
+
+    return state;
+}
+
 void GainComputer::computeGain (int channelIndex,
-                                float a,
-                                float b,
+                                float detectorPeak,
+                                float referencePeak,
                                 float windowLevel,
                                 const ParameterSnapshot& p,
                                 bool auditionLatched,
                                 bool transientActive) noexcept
 {
     auto& ch = channels[static_cast<std::size_t> (channelIndex)];
-    ch.targetGain = 1.0f;
+    effectiveThreshold = effectiveThresholdFor (p);
+    const auto difference = levelDifferenceOf (detectorPeak, referencePeak, p.transientEmphasis, transientActive);
+    levelDifference[static_cast<std::size_t> (channelIndex)] = difference;
 
-    // A target above unity raises the threshold with it: six times at the largest target.
-    effectiveThreshold = p.targetFactor > 1.0f ? p.thresholdValue * ((p.targetFactor - 1.0f) * 5.0f / 9.0f + 1.0f)
-                                               : p.thresholdValue;
+    // With either peak too quiet to judge the target is unity, and the previous one stays the bound.
+    auto boundedTarget = 1.0f;
 
-    auto diff = std::abs (b - a);
-
-    if (! transientActive)
-        diff *= 1.0f - transientDamping * p.transientEmphasis;
-
-    levelDifference[static_cast<std::size_t> (channelIndex)] = diff;
-
-    float h = 1.0f;
-
-    if (std::abs (a) < gateLevel || std::abs (b) < gateLevel)
+    if (! (std::abs (detectorPeak) < gateLevel || std::abs (referencePeak) < gateLevel))
     {
-        ch.attackActive = false;
-    }
-    else
-    {
-        float m = 0.0f;
-
-        if (auditionLatched)
-            m = std::abs (a / (windowLevel + divisionGuard));
-        else if (p.targetFactor > 1.0f)
-            m = std::abs (b / (a + divisionGuard));
-        else
-            m = std::abs (a / (b + divisionGuard));
-
-        // "scale" scales the deviation from unity.
-        auto target = m - (p.scaleAmount - 1.0f) * (1.0f - m);
-
-        const auto threshold = effectiveThreshold;
-        const auto knee = p.softKneeValue;
-
-        if (! (diff > threshold && p.thresholdValue <= thresholdOff))
-        {
-            const auto kneeStart = threshold + knee * (0.0f - threshold);
-
-            if (knee > tiny && diff > kneeStart && threshold > diff)
-            {
-                const auto k = (diff - kneeStart) / (threshold - kneeStart);
-                target = (target - 1.0f) * k + 1.0f;
-            }
-            else
-            {
-                target = 1.0f;
-                ch.attackActive = false;
-            }
-        }
-
-        ch.targetGain = target;
-
-        if (ch.previousTarget == noPreviousTarget)
-        {
-            h = target;
-        }
-        else
-        {
-            h = std::min (target, maximumTargetStep * ch.previousTarget);
-
-            if (target < ch.previousTarget / maximumTargetStep)
-                h = ch.previousTarget / maximumTargetStep;
-        }
-
-        // A non-finite ratio must not become the bound for every later block.
-        if (! std::isfinite (h))
-            h = 1.0f;
-
-        ch.targetGain = h;
-        ch.previousTarget = h;
+        const auto target = thresholded (scaledRatio (detectorPeak, referencePeak, windowLevel, p, auditionLatched), difference, effectiveThreshold, p);
+        boundedTarget = boundedByPreviousTarget (target, ch.previousTarget);
+        ch.previousTarget = boundedTarget;
     }
 
-    const auto lo = p.gainFloor * 0.999999f + 1.0e-6f;
-    const auto hi = p.boostAmount * maximumBoostSpan + 1.0f;
-    const auto t = h < lo ? lo : std::min (h, hi);
-    ch.targetGain = t;
-
-    const auto s = ch.gainState;
-    auto next = s;
-
-    if (p.modeDual)
-    {
-        // Attack moves away from unity; release returns, faster from a boost.
-        const auto attack = (t < s && s < 1.0f) || (s < t && 1.0f < s);
-        ch.attackActive = attack;
-        const auto coef = attack ? p.attackCoeff : (s > 1.0f ? boostReleaseSpeedUp * p.releaseCoeff : p.releaseCoeff);
-        next = t * (1.0f - coef) + s * coef;
-    }
-    else
-    {
-        const auto delta = h - s;
-        const auto goingDown = s > t;
-        ch.attackActive = goingDown;
-
-        if (p.modeFraction)
-        {
-            const auto coef = goingDown ? p.attackCoeff : p.releaseCoeff;
-            next = t * (1.0f - coef) + s * coef;
-        }
-        else if (p.modeConstant)
-        {
-            const auto step = goingDown ? constantStep (p.attackCoeff, mapping::attackCoeffAtOne)
-                                        : constantStep (p.releaseCoeff, mapping::releaseCoeffAtOne);
-            next = stepToward (s, t, delta, step);
-        }
-        else if (p.modeQuadratic)
-        {
-            const auto speed = goingDown ? 1.0f - p.attackCoeff
-                                         : 1.0f - ((p.releaseCoeff - 0.5f) * quadraticReleaseSpan / (mapping::releaseCoeffAtOne - 0.5f) + quadraticReleaseAtZero);
-            next = quadraticStep (s, delta, speed);
-        }
-    }
+    const auto range = rangeFor (p);
+    ch.targetGain = range.clamp (boundedTarget);
 
     // Keeps the smoothed gain usable whatever reached it.
-    if (! std::isfinite (next))
-        next = 1.0f;
-
-    ch.gainState = next < lo ? lo : std::min (next, hi);
+    const auto next = approach (ch, ch.targetGain, boundedTarget, p);
+    ch.gainState = range.clamp (std::isfinite (next) ? next : 1.0f);
 }
 
 void GainComputer::linkChannels (float stereoLinkAmount) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -42,6 +43,24 @@ public:
     float getLevelDifference (int channel) const noexcept { return levelDifference[static_cast<std::size_t> (channel)]; }
 
 private:
+    /** The boost/cut range: the lowest and highest gain, linear. */
+    struct Range
+    {
+        float lowest, highest;
+
+        float clamp (float gain) const noexcept { return gain < lowest ? lowest : std::min (gain, highest); }
+    };
+
+    // The steps of computeGain, in order.
+    static float effectiveThresholdFor (const ParameterSnapshot& snapshot) noexcept;
+    static float levelDifferenceOf (float detectorPeak, float referencePeak, float transientEmphasis, bool transientActive) noexcept;
+    static float scaledRatio (float detectorPeak, float referencePeak, float windowLevel, const ParameterSnapshot& snapshot, bool auditionLatched) noexcept;
+    static float thresholded (float target, float levelDifference, float threshold, const ParameterSnapshot& snapshot) noexcept;
+    static float boundedByPreviousTarget (float target, float previousTarget) noexcept;
+    static Range rangeFor (const ParameterSnapshot& snapshot) noexcept;
+    /** The smoothed gain's next value in the selected approach mode; sets attackActive. */
+    static float approach (Channel& channel, float target, float boundedTarget, const ParameterSnapshot& snapshot) noexcept;
+
     std::array<Channel, 2> channels {};
     std::array<float, 2> levelDifference {};
     float effectiveThreshold = 0.0f;

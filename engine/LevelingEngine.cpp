@@ -107,10 +107,11 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     float* const wet[] = { wetBuffer.getWritePointer (0), wetBuffer.getWritePointer (1) };
 
     routing.process (io, detector, reference, n);
+    snapshot.refresh (parameters);
 
     // Bypassed, the input leaves delayed by the latency, so the host's alignment holds; the
     // engine stands still and resumes where it stopped.
-    bypassed = bypassFade.beginBlock (parameters.bypass, io, numChannels, n);
+    bypassed = bypassFade.beginBlock (snapshot.bypass, io, numChannels, n);
 
     if (bypassed)
         return;
@@ -121,9 +122,9 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     displayFeed.inputRms.store (OutputStage::pooledRms (io, n));
     silenceGate.measure (io, numChannels, n);
 
-    // "input" reaches the audio one block late: the gain comes from the previous snapshot.
-    // A change ramps across the block from the gain the previous block ended on.
-    const auto inputGain = mapping::decibelKnobGain (snapshot.inputValue);
+    // "input" reaches the audio one block late: the gain comes from the previous processed
+    // block's value. A change ramps across the block from the gain the previous block ended on.
+    const auto inputGain = mapping::decibelKnobGain (inputValueOfLastBlock);
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -133,8 +134,8 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     }
 
     appliedInputGain = inputGain;
+    inputValueOfLastBlock = snapshot.inputValue;
 
-    snapshot.refresh (parameters);
     transientDetector.multiplier = snapshot.transientMultiplier;
     routing.updateDelays (snapshot.lagAmount, snapshot.envelopeLagAmount);
     detectorChain.updateCoefficients (snapshot.lowPassValue, snapshot.highPassValue);
@@ -147,7 +148,7 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
 
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        windows.process (ch, detector[ch], reference[ch], n, beatPosition, parameters.threshRes, snapshot, transientBefore);
+        windows.process (ch, detector[ch], reference[ch], n, beatPosition, snapshot.thresholdResolution, snapshot, transientBefore);
         Vectors::negate (delta[ch], delta[ch], n);
     }
 
@@ -157,7 +158,7 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     displayFeed.transientActive.store (transientDetector.transientActive, DisplayFeed::relaxed);
 
     const auto swellSpan = swellBeat.follow (beatPosition, beat.quarterNotesPerSample, n);
-    gainApplication.beginBlock (snapshot, swellSpan.start, swellSpan.perSample, parameters.swellStartPoint);
+    gainApplication.beginBlock (snapshot, swellSpan.start, swellSpan.perSample, snapshot.swellStartPoint);
     auto lastGain = 1.0f;
 
     for (int ch = 0; ch < numChannels; ++ch)

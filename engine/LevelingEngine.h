@@ -99,6 +99,7 @@ private:
 
     // What the previous block ended on, so that a changed knob ramps instead of stepping.
     float appliedInputGain = 1.0f; // linear; the first block's input gain is unity
+    float inputValueOfLastBlock = ParameterSnapshot {}.inputValue; // the input knob, which acts one block late
     std::optional<MixFactors> appliedMix;
 };
 } // namespace tidewell

@@ -41,7 +41,6 @@ float decibelKnobGain (float value) noexcept
 
 void ParameterSnapshot::refresh (const EngineParameters& p) noexcept
 {
-    plain = p;
     lagAmount = p.lag;
     scaleAmount = p.scale;
     targetFactor = mapping::targetFactorFor (p.level);
@@ -64,6 +63,9 @@ void ParameterSnapshot::refresh (const EngineParameters& p) noexcept
     useBpm = p.useBpm;
     swellStrengthValue = p.swellStrength;
     softKneeValue = p.softKnee;
+    thresholdResolution = p.threshRes;
+    swellStartPoint = p.swellStartPoint;
+    bypass = p.bypass;
 
     deltaListen = p.hearDelta;
     modeFraction = p.modeFraction;

@@ -4,16 +4,17 @@
 
 namespace tidewell
 {
-/** Each host value mapped to the unit the engine uses, taken once per processed block. The
-    initial values are those seen before the first block (only the input gain reads them). */
+/** Each host value mapped to the unit the engine uses, taken once per engine block: the one
+    place the engine reads its parameters. The engine refreshes it before any stage reads it;
+    the values below are a starting point for stages driven by hand. */
 struct ParameterSnapshot
 {
     float mixAmount = 1.0f;
     float lagAmount = 0.5f;
     float scaleAmount = 1.0f;
     float targetFactor = 0.5f; // linear, 0.1..10
-    float lowPassValue = 1.0f; // sets the high-pass cutoff
-    float highPassValue = 0.0f; // sets the low-pass cutoff
+    float lowPassValue = 1.0f; // the "lowPass" knob, 0..1: it sets the detector's high-pass cutoff (DetectorChain)
+    float highPassValue = 0.0f; // the "highPass" knob, 0..1: it sets the detector's low-pass cutoff
     float outputValue = 0.5f;
     float inputValue = 0.5f;
     float dePumpThreshold = 0.0f;
@@ -29,7 +30,10 @@ struct ParameterSnapshot
     float gainFloor = 0.0f; // lowest gain as a linear factor
     float boostAmount = 1.0f;
     float transientMultiplier = 1.0f;
+    float thresholdResolution = 0.5f; // 0..1: the windows' beat subdivision or length (DetectionWindows)
+    float swellStartPoint = 0.5f; // 0..1: where in the beat the swell starts (GainApplication)
     bool useBpm = true;
+    bool bypass = false;
 
     bool modeFraction = false;
     bool modeConstant = false;
@@ -37,9 +41,6 @@ struct ParameterSnapshot
     bool modeQuadratic = false;
     bool deltaListen = false;
     bool auditionListen = false;
-
-    /** The block's values as the host gave them, for a stage that maps a value itself. */
-    EngineParameters plain;
 
     void refresh (const EngineParameters& parameters) noexcept;
 };

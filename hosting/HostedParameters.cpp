@@ -2,6 +2,7 @@
 
 #include "foundation/RenderFailure.h"
 #include "foundation/SettingText.h"
+#include "plugin/StateBlob.h"
 
 #include <iomanip>
 #include <map>
@@ -13,34 +14,17 @@ namespace
 {
 constexpr int toggleSteps = 2;
 constexpr int nameLength = 100;
+const juce::Identifier parameterIdProperty ("id");
 } // namespace
 
 std::vector<std::string> parameterIdsInState (const juce::MemoryBlock& stateBlob)
 {
-    constexpr std::string_view element = "<PARAM ", idAttribute = "id=\"";
-    constexpr std::size_t headerBytes = 8;
-
     std::vector<std::string> ids;
+    const auto state = readStateBlob (stateBlob.getData(), static_cast<int> (stateBlob.getSize()));
 
-    if (stateBlob.getSize() <= headerBytes)
-        return ids;
-
-    const std::string_view text (static_cast<const char*> (stateBlob.getData()) + headerBytes, stateBlob.getSize() - headerBytes);
-
-    for (auto at = text.find (element); at != std::string_view::npos; at = text.find (element, at + 1))
-    {
-        const auto elementEnd = text.find ('>', at);
-        const auto idStart = text.find (idAttribute, at);
-
-        if (idStart == std::string_view::npos || idStart > elementEnd)
-            continue;
-
-        const auto valueStart = idStart + idAttribute.size();
-        const auto valueEnd = text.find ('"', valueStart);
-
-        if (valueEnd != std::string_view::npos && valueEnd < elementEnd)
-            ids.emplace_back (text.substr (valueStart, valueEnd - valueStart));
-    }
+    for (const auto& parameter : state)
+        if (parameter.hasProperty (parameterIdProperty))
+            ids.push_back (parameter[parameterIdProperty].toString().toStdString());
 
     return ids;
 }

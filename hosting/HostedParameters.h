@@ -36,7 +36,7 @@ private:
     std::vector<Entry> table;
 };
 
-/** The parameter IDs written in a state blob ("VC2!", length, XML with one PARAM element per
-    parameter), in the order they appear. Only for blobs the hosted plug-in has just made. */
+/** The parameter IDs a state blob names, in its order, read as the plug-in reads its state
+    (plugin/StateBlob.h); none if it is not one. */
 std::vector<std::string> parameterIdsInState (const juce::MemoryBlock& stateBlob);
 } // namespace tidewell::render

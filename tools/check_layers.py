@@ -5,7 +5,7 @@ anything above it and no program, test or tool reaches into another's folder.
 Shipped code: each folder includes from itself and from the folders FOLDERS gives it, and
 every include names its folder ("finishing/TruePeakLimiter.h"), so this check sees it.
     plug-in:  editor/ -> plugin/ -> preferences/ -> foundation/ -> engine/
-    file tool: tidewell-render/ -> hosting/, finishing/ -> foundation/
+    file tool: tidewell-render/ -> hosting/ (-> plugin/'s state reader), finishing/ -> foundation/
 Developers' code: a test includes from its own folder, tests/support/, support/ and the
 shipped folders; a tool or benchmark from its own folder, support/ and the shipped folders;
 support/ from the shipped folders alone.
@@ -26,7 +26,7 @@ FOLDERS = {
     "foundation": ["engine"],
     "engine": [],
     "tidewell-render": ["hosting", "finishing", "foundation"],
-    "hosting": ["foundation"],
+    "hosting": ["plugin", "foundation"],
     "finishing": ["foundation"],
 }
 

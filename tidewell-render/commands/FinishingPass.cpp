@@ -4,6 +4,7 @@
 #include "finishing/LevelMeter.h"
 #include "finishing/LimitingForecast.h"
 #include "finishing/TpdfDither.h"
+#include "tidewell-render/commands/LatencyStream.h"
 #include "tidewell-render/files/DecodedFileReader.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
@@ -79,45 +80,25 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
         planarPointers.push_back (channel.data());
 
     PassResult result;
-    std::int64_t framesRead = 0, framesWritten = 0, framesProcessed = 0;
-    const auto latency = static_cast<std::int64_t> (limiter.latencyFrames());
     float hopLowestGain = 1.0f;
     int framesInHop = 0;
-    bool inputEnded = false;
 
-    while (! inputEnded || framesWritten < framesRead)
-    {
-        int got = 0;
-
-        while (! inputEnded && got < blockFrames)
-        {
-            const auto read = reader.read (interleaved.data() + got * channels, blockFrames - got);
-            inputEnded = read == 0;
-            got += read;
-        }
-
-        framesRead += got;
-
-        // Past the end the limiter is fed silence until its delayed audio has come out.
-        const auto frames = inputEnded ? static_cast<int> (std::min<std::int64_t> (blockFrames, framesRead + latency - framesProcessed)) : got;
-
+    // Past the end the limiter is fed silence until its delayed audio has come out.
+    const auto process = [&] (int got, int frames) {
         for (int ch = 0; ch < channels; ++ch)
             for (int i = 0; i < frames; ++i)
                 planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (i)] = i < got ? gain * interleaved[static_cast<std::size_t> (i * channels + ch)] : 0.0f;
 
         limiter.process (planarPointers.data(), frames);
-        framesProcessed += frames;
+    };
 
-        // Frame i of this block is output frame framesProcessed - frames + i - latency.
-        const auto skip = static_cast<int> (std::clamp<std::int64_t> (latency - (framesProcessed - frames), 0, frames));
-        const auto keep = static_cast<int> (std::min<std::int64_t> (frames - skip, framesRead - framesWritten));
-
-        for (int i = 0; i < keep; ++i)
+    const auto emit = [&] (int first, int count, std::int64_t framesWritten) {
+        for (int i = 0; i < count; ++i)
         {
             for (int ch = 0; ch < channels; ++ch)
-                interleaved[static_cast<std::size_t> (i * channels + ch)] = planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (skip + i)];
+                interleaved[static_cast<std::size_t> (i * channels + ch)] = planar[static_cast<std::size_t> (ch)][static_cast<std::size_t> (first + i)];
 
-            hopLowestGain = std::min (hopLowestGain, limiter.appliedGains()[skip + i]);
+            hopLowestGain = std::min (hopLowestGain, limiter.appliedGains()[first + i]);
 
             if (++framesInHop == hopFrames)
             {
@@ -127,24 +108,21 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
             }
         }
 
-        if (keep > 0)
+        if (count > 0)
         {
             if (ditherBits > 0)
-                dither.apply (interleaved.data(), keep * channels);
+                dither.apply (interleaved.data(), count * channels);
 
-            meter.add (interleaved.data(), keep);
-            levels.add (interleaved.data(), channels, keep);
-            writer->write (interleaved.data(), keep);
-
-            framesWritten += keep;
+            meter.add (interleaved.data(), count);
+            levels.add (interleaved.data(), channels, count);
+            writer->write (interleaved.data(), count);
         }
 
         if (progress != nullptr)
             progress->update (framesWritten);
+    };
 
-        if (inputEnded && frames == 0)
-            break;
-    }
+    streamThroughLatency (reader, interleaved.data(), blockFrames, limiter.latencyFrames(), StageBlocks::asNeeded, process, emit);
 
     writer->close();
 

@@ -183,6 +183,26 @@ std::string noteUnmeasurable (const std::string& inputPath)
     return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
 }
 
+std::string plotTitle (const Options& options)
+{
+    return std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")";
+}
+
+/** The leveling pass: the input through the plug-in into `writer`, with the transport the
+    options ask for and a progress bar; the observers see each block going in and coming out. */
+RenderMeasurements levelInto (SoundFileWriter& writer, const Options& options, SoundFileReader& reader, HostedPlugin& plugin,
+                              int outputChannels, const RenderObservers& observers)
+{
+    RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, reader.sampleRate());
+    ProgressBar progress (reader.lengthInFrames(), reader.sampleRate(), ! options.quiet);
+    return renderStream (reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
+}
+
+void printRenderSummary (const Options& options, const SoundFileReader& reader, int outputChannels, const RenderMeasurements& measured)
+{
+    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader.sampleRate(), reader.channels(), outputChannels }, measured);
+}
+
 /** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
     is measured; the second pass reads it back through the gain and the limiter into the output. */
 void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
@@ -199,15 +219,13 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     {
         SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
                                        outputChannels, sampleRate, reader.lengthInFrames());
-        RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, sampleRate);
-        ProgressBar progress (reader.lengthInFrames(), sampleRate, ! options.quiet);
         RenderObservers observers;
         observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
         observers.output = [&] (const float* frames, int, int count) {
             leveledMeter.add (frames, count);
             forecast.add (frames, leveledMeter.lastFramePeaks(), count);
         };
-        measured = renderStream (reader, leveledWriter, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
+        measured = levelInto (leveledWriter, options, reader, plugin, outputChannels, observers);
     }
 
     const auto leveled = leveledMeter.result();
@@ -232,11 +250,13 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     output.commit();
 
     if (plot != nullptr)
-        writePlot (*plot, *measured, &finishing, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
+        writePlot (*plot, *measured, &finishing, plotTitle (options));
 
     if (! options.quiet)
-        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), sampleRate, reader.channels(), outputChannels }, *measured)
-                  << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes);
+    {
+        printRenderSummary (options, reader, outputChannels, *measured);
+        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes);
+    }
 
     FileReport report;
     report.gainDb = finishing.gainDb;
@@ -253,37 +273,67 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     sendReport (options, report, *measured, inputMeter.result(), finishing.finished);
 }
-} // namespace
 
-void runRenderCommand (const Options& options)
+/** Leveling alone: the samples written are exactly the plug-in's. */
+void render (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
+             AtomicOutputFile& output, AtomicOutputFile* plot)
 {
-    if (options.listPresets)
-        std::cout << presetListing();
+    SoundFileWriter writer (output.temporaryPath(), options.outputPath, depthFor (options, reader, options.outputPath),
+                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), options.bitRate);
 
-    const bool needsPlugin = options.rendersAudio() || options.listParameters || ! options.stateOutPath.empty();
+    // Only a batch's report needs the loudness of a file that is not finished.
+    std::optional<LoudnessMeter> inputMeter, outputMeter;
+    RenderObservers observers;
 
-    if (! needsPlugin)
-        return;
+    if (options.resultDescriptor >= 0)
+    {
+        inputMeter.emplace (reader.channels(), reader.sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        outputMeter.emplace (outputChannels, reader.sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
+        observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
+        observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
+    }
 
-    // Everything that can be checked without the plug-in is checked first, so a bad path
-    // fails at once rather than after a long render.
+    const auto measured = levelInto (writer, options, reader, plugin, outputChannels, observers);
+    FileReport report;
+    report.tags = carryTags (options, output, nullptr);
+    output.commit();
+
+    if (options.resultDescriptor >= 0)
+        sendReport (options, report, measured, inputMeter->result(), outputMeter->result());
+
+    if (plot != nullptr)
+        writePlot (*plot, measured, nullptr, plotTitle (options));
+
+    if (! options.quiet)
+        printRenderSummary (options, reader, outputChannels, measured);
+}
+
+/** What a run reads and writes, opened and checked before the plug-in loads, so that a bad
+    path fails at once rather than after a long render. */
+struct RunFiles
+{
     std::unique_ptr<SoundFileReader> reader;
     std::unique_ptr<AtomicOutputFile> output, plot, stateOut;
+};
+
+RunFiles openFiles (const Options& options)
+{
+    RunFiles files;
 
     if (options.rendersAudio())
     {
-        reader = std::make_unique<SoundFileReader> (options.inputPath, options.rateHz);
+        files.reader = std::make_unique<SoundFileReader> (options.inputPath, options.rateHz);
 
         if (isSameFile (options.inputPath, options.outputPath))
             throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));
 
-        SoundFileWriter::formatFor (options.outputPath, depthFor (options, *reader, options.outputPath));
-        output = std::make_unique<AtomicOutputFile> (options.outputPath);
+        SoundFileWriter::formatFor (options.outputPath, depthFor (options, *files.reader, options.outputPath));
+        files.output = std::make_unique<AtomicOutputFile> (options.outputPath);
 
         if (! options.plotPath.empty())
         {
             checkExtension (options.plotPath, ".png", "--plot");
-            plot = std::make_unique<AtomicOutputFile> (options.plotPath);
+            files.plot = std::make_unique<AtomicOutputFile> (options.plotPath);
         }
     }
     else if (! options.plotPath.empty())
@@ -292,77 +342,61 @@ void runRenderCommand (const Options& options)
     }
 
     if (! options.stateOutPath.empty())
-        stateOut = std::make_unique<AtomicOutputFile> (options.stateOutPath);
+        files.stateOut = std::make_unique<AtomicOutputFile> (options.stateOutPath);
 
-    // A preset is read (and a bad one refused) before the plug-in loads.
+    return files;
+}
+
+/** A fresh instance with the starting state, the preset and every --set applied; the preset
+    and the state file are read (and a bad one refused) before the plug-in loads. */
+std::unique_ptr<HostedPlugin> loadWithSettings (const Options& options, double sampleRate, std::optional<HostedParameters>& parameters)
+{
     const auto preset = ! options.presetName.empty() ? std::optional<PresetText> (presetNamed (options.presetName)) : std::nullopt;
     const auto startingState = ! options.stateInPath.empty() ? readStateFile (options.stateInPath) : juce::MemoryBlock();
 
-    const auto sampleRate = reader != nullptr ? reader->sampleRate() : listingSampleRate;
-    HostedPlugin plugin (bundleFor (options), sampleRate, options.blockSize);
-    HostedParameters parameters (plugin.instance(), plugin.saveState());
+    auto plugin = std::make_unique<HostedPlugin> (bundleFor (options), sampleRate, options.blockSize);
+    parameters.emplace (plugin->instance(), plugin->saveState());
 
-    if (parameters.entries().empty())
+    if (parameters->entries().empty())
         throw RenderFailure (ExitCode::bundleNotLoaded, "the bundle's plug-in names no parameters: " + inQuotes (bundleFor (options).getFullPathName().toStdString()));
 
     if (! startingState.isEmpty())
-        plugin.loadState (startingState);
+        plugin->loadState (startingState);
 
     // A fresh instance holds the defaults; the preset sets what differs from them.
     if (preset)
-        preset->applyEach (options.presetName, [&] (const std::string& setting) { parameters.apply (setting); });
+        preset->applyEach (options.presetName, [&] (const std::string& setting) { parameters->apply (setting); });
 
     for (const auto& setting : options.settings)
-        parameters.apply (setting);
+        parameters->apply (setting);
+
+    return plugin;
+}
+} // namespace
+
+void runRenderCommand (const Options& options)
+{
+    if (options.listPresets)
+        std::cout << presetListing();
+
+    if (! options.rendersAudio() && ! options.listParameters && options.stateOutPath.empty())
+        return; // nothing needs the plug-in
+
+    const auto files = openFiles (options);
+    std::optional<HostedParameters> parameters;
+    const auto plugin = loadWithSettings (options, files.reader != nullptr ? files.reader->sampleRate() : listingSampleRate, parameters);
 
     if (options.listParameters)
-        std::cout << parameters.listing();
+        std::cout << parameters->listing();
 
-    if (stateOut != nullptr)
-        writeWholeFile (*stateOut, plugin.saveState());
+    if (files.stateOut != nullptr)
+        writeWholeFile (*files.stateOut, plugin->saveState());
 
-    if (reader == nullptr)
+    if (files.reader == nullptr)
         return;
 
-    const auto outputChannels = options.downmixToMono || (reader->channels() == 1 && ! options.monoAsStereo) ? 1 : 2;
-
-    if (options.finishes())
-    {
-        renderAndFinish (options, *reader, plugin, outputChannels, *output, plot.get());
-        return;
-    }
-
-    SoundFileWriter writer (output->temporaryPath(), options.outputPath, depthFor (options, *reader, options.outputPath),
-                            outputChannels, reader->sampleRate(), reader->lengthInFrames(), options.bitRate);
-    RenderTransport transport (options.tempoBpm, options.beatsPerBar, options.beatUnit, reader->sampleRate());
-    ProgressBar progress (reader->lengthInFrames(), reader->sampleRate(), ! options.quiet);
-
-    // Only a batch's report needs the loudness of a file that is not finished.
-    std::optional<LoudnessMeter> inputMeter, outputMeter;
-    RenderObservers observers;
-
-    if (options.resultDescriptor >= 0)
-    {
-        inputMeter.emplace (reader->channels(), reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
-        outputMeter.emplace (outputChannels, reader->sampleRate(), LoudnessMeter::Peaks::ownDetector, LoudnessMeter::Blocks::bounded);
-        observers.input = [&] (const float* frames, int, int count) { inputMeter->add (frames, count); };
-        observers.output = [&] (const float* frames, int, int count) { outputMeter->add (frames, count); };
-    }
-
-    const auto measured = renderStream (*reader, writer, outputChannels, plugin.instance(), transport, options.blockSize, progress, observers);
-    FileReport report;
-    report.tags = carryTags (options, *output, nullptr);
-    output->commit();
-
-    if (options.resultDescriptor >= 0)
-        sendReport (options, report, measured, inputMeter->result(), outputMeter->result());
-
-    if (plot != nullptr)
-        writePlot (*plot, measured, nullptr, std::filesystem::path (options.inputPath).filename().string() + " through Tidewell (" + settingsName (options) + ")");
-
-    if (! options.quiet)
-        std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader->sampleRate(),
-                                      reader->channels(), outputChannels },
-                                    measured);
+    const auto outputChannels = options.downmixToMono || (files.reader->channels() == 1 && ! options.monoAsStereo) ? 1 : 2;
+    const auto renderFile = options.finishes() ? renderAndFinish : render;
+    renderFile (options, *files.reader, *plugin, outputChannels, *files.output, files.plot.get());
 }
 } // namespace tidewell::render

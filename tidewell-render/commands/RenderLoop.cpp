@@ -1,6 +1,7 @@
 #include "tidewell-render/commands/RenderLoop.h"
 
 #include "hosting/RenderTransport.h"
+#include "tidewell-render/commands/LatencyStream.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/ProgressBar.h"
@@ -12,24 +13,6 @@ namespace tidewell::render
 namespace
 {
 constexpr int pluginChannels = 2;
-
-/** Fills up to `frames` frames, reading again after short reads; returns the frames read. */
-int readFully (SoundFileReader& reader, float* interleaved, int frames)
-{
-    int got = 0;
-
-    while (got < frames)
-    {
-        const auto read = reader.read (interleaved + got * reader.channels(), frames - got);
-
-        if (read == 0)
-            break;
-
-        got += read;
-    }
-
-    return got;
-}
 
 /** Spreads interleaved mono or stereo frames over the plug-in's two channels, zero past `frames`. */
 void deinterleave (const float* interleaved, int channels, int frames, juce::AudioBuffer<float>& block)
@@ -85,14 +68,9 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
     juce::MidiBuffer noMidi;
 
     RenderMeasurements measured { LevelMeter (sampleRate), LevelMeter (sampleRate) };
-    std::int64_t framesRead = 0, framesProcessed = 0, framesWritten = 0;
-    bool inputEnded = false;
+    std::int64_t framesRead = 0;
 
-    // Output frame p of the plug-in answers input frame p - latency.
-    while (! inputEnded || framesWritten < framesRead)
-    {
-        const auto got = inputEnded ? 0 : readFully (reader, inputFrames.data(), blockSize);
-        inputEnded = inputEnded || got < blockSize;
+    const auto process = [&] (int got, int) {
         measured.input.add (inputFrames.data(), reader.channels(), got);
 
         if (observers.input && got > 0)
@@ -102,26 +80,23 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
         deinterleave (inputFrames.data(), reader.channels(), got, block);
         plugin.processBlock (block, noMidi);
         playHead.advance (blockSize);
-        framesProcessed += blockSize;
+    };
 
-        const auto blockStart = framesProcessed - blockSize;
-        const auto nextWanted = latency + framesWritten;
-        const auto endWanted = std::min (framesProcessed, latency + framesRead);
-
-        if (endWanted > nextWanted)
+    const auto emit = [&] (int first, int count, std::int64_t framesWritten) {
+        if (count > 0)
         {
-            const auto toWrite = static_cast<int> (endWanted - nextWanted);
-            interleave (block, static_cast<int> (nextWanted - blockStart), toWrite, outputChannels, outputFrames.data());
-            writer.write (outputFrames.data(), toWrite);
-            measured.output.add (outputFrames.data(), outputChannels, toWrite);
+            interleave (block, first, count, outputChannels, outputFrames.data());
+            writer.write (outputFrames.data(), count);
+            measured.output.add (outputFrames.data(), outputChannels, count);
 
             if (observers.output)
-                observers.output (outputFrames.data(), outputChannels, toWrite);
-            framesWritten += toWrite;
+                observers.output (outputFrames.data(), outputChannels, count);
         }
 
         progress.update (framesWritten);
-    }
+    };
+
+    streamThroughLatency (reader, inputFrames.data(), blockSize, latency, StageBlocks::fixedLength, process, emit);
 
     writer.close();
     plugin.releaseResources();
