@@ -7,17 +7,18 @@ namespace tidewell::render
 namespace
 {
 constexpr const char* homeVariable = "HOME";
-}
+
+// A home that names no folder hides the user's LV2 folder as well as an empty one, and
+// leaves nothing behind however the process ends. Debian keeps this path missing on purpose
+// (it is the home of accounts that have none).
+constexpr const char* missingHome = "/nonexistent";
+} // namespace
 
 Lv2SearchIsolation::Lv2SearchIsolation()
-    : emptyHome (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tidewell-render-home", "")),
-      savedHome (std::getenv (homeVariable) != nullptr ? std::getenv (homeVariable) : ""),
+    : savedHome (std::getenv (homeVariable) != nullptr ? std::getenv (homeVariable) : ""),
       hadHome (std::getenv (homeVariable) != nullptr)
 {
-    // If the private folder cannot be made, HOME names a missing folder, which hides the
-    // user's LV2 folder just as well.
-    emptyHome.createDirectory();
-    ::setenv (homeVariable, emptyHome.getFullPathName().toRawUTF8(), 1);
+    ::setenv (homeVariable, missingHome, 1);
 }
 
 Lv2SearchIsolation::~Lv2SearchIsolation()
@@ -26,7 +27,5 @@ Lv2SearchIsolation::~Lv2SearchIsolation()
         ::setenv (homeVariable, savedHome.toRawUTF8(), 1);
     else
         ::unsetenv (homeVariable);
-
-    emptyHome.deleteRecursively();
 }
 } // namespace tidewell::render

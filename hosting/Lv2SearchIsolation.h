@@ -5,7 +5,7 @@
 namespace tidewell::render
 {
 /** While it lives, the user's LV2 folder as the framework's LV2 hosting finds it ("~/.lv2",
-    read through HOME) is an empty private folder. The framework loads every bundle in the
+    read through HOME) names no folder at all. The framework loads every bundle in the
     default LV2 folders when its LV2 format is created; an installed copy of the plug-in there
     has the same URI as the bundle asked for, and the first one loaded wins. Hiding the
     user's folder makes the bundle given on the command line the only one with that URI.
@@ -17,7 +17,6 @@ public:
     ~Lv2SearchIsolation();
 
 private:
-    juce::File emptyHome;
     juce::String savedHome;
     bool hadHome;
 

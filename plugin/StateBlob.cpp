@@ -2,8 +2,8 @@
 
 #include "plugin/ParameterStateXml.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace tidewell
 {
@@ -28,15 +28,18 @@ juce::ValueTree readStateBlob (const void* data, int sizeInBytes)
     if (storedLength <= 0)
         return {};
 
-    // Like the framework's own reader: the text ends at the stored length, the end of the
-    // data or the first zero byte, whichever comes first.
-    const auto available = std::min (static_cast<std::size_t> (storedLength),
-                                     static_cast<std::size_t> (sizeInBytes - blobHeaderBytes));
-    const auto* text = reinterpret_cast<const char*> (bytes + blobHeaderBytes);
-    std::size_t textLength = 0;
+    // The plug-in writes exactly the stored length of text, then a zero byte. A length past
+    // the end of the data (a state cut short) or a zero byte inside the text is damage: the
+    // framework's reader would take what is there, this one takes nothing.
+    const auto textLength = static_cast<std::size_t> (storedLength);
 
-    while (textLength < available && text[textLength] != '\0')
-        ++textLength;
+    if (textLength > static_cast<std::size_t> (sizeInBytes - blobHeaderBytes))
+        return {};
+
+    const auto* text = reinterpret_cast<const char*> (bytes + blobHeaderBytes);
+
+    if (std::memchr (text, 0, textLength) != nullptr)
+        return {};
 
     return readParameterStateXml (text, textLength);
 }

@@ -6,26 +6,6 @@
 
 #include "BinaryData.h"
 
-#include <charconv>
-#include <cmath>
-
-namespace
-{
-/** True when a stored parameter value reads as infinite or NaN (including overflow such as 1e999). */
-bool isNonFiniteNumber (const juce::String& text)
-{
-    const auto utf8 = text.trim().toStdString();
-    double value = 0.0;
-    const auto [end, error] = std::from_chars (utf8.data(), utf8.data() + utf8.size(), value);
-    juce::ignoreUnused (end);
-
-    if (error == std::errc::result_out_of_range)
-        return true;
-
-    return error == std::errc() && ! std::isfinite (value);
-}
-} // namespace
-
 TidewellAudioProcessor::TidewellAudioProcessor()
     : TidewellAudioProcessor (juce::URL (tidewell::versionFileAddress()))
 {
@@ -160,37 +140,15 @@ void TidewellAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 void TidewellAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (auto xml = parameters.copyState().createXml())
+    if (auto xml = savedState.live().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
 void TidewellAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto state = tidewell::readStateBlob (data, sizeInBytes); state.isValid())
-        restoreParameters (std::move (state));
-}
-
-void TidewellAudioProcessor::restoreParameters (juce::ValueTree state)
-{
-    static const juce::Identifier idProperty { "id" };
-    static const juce::Identifier valueProperty { "value" };
-
-    // A value that is not a finite number keeps the parameter where it is, so NaN never
-    // reaches the engine.
-    for (auto child : state)
-    {
-        const auto value = child.getProperty (valueProperty).toString();
-
-        if (! isNonFiniteNumber (value))
-            continue;
-
-        if (auto* current = parameters.getRawParameterValue (child.getProperty (idProperty).toString()))
-            child.setProperty (valueProperty, static_cast<double> (current->load()), nullptr);
-        else
-            child.removeProperty (valueProperty, nullptr);
-    }
-
-    parameters.replaceState (state);
+    if (const auto stored = tidewell::readStateBlob (data, sizeInBytes); stored.isValid())
+        if (auto state = savedState.toRestore (stored); state.isValid())
+            parameters.replaceState (state);
 }
 
 bool TidewellAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -6,6 +6,7 @@
 #include "engine/LevelingEngine.h"
 #include "plugin/HostPositionCarrier.h"
 #include "plugin/ParameterReferences.h"
+#include "plugin/SavedParameterState.h"
 #include "plugin/UpdateCheck.h"
 #include "preferences/VersionFileRequest.h"
 
@@ -71,7 +72,6 @@ public:
 private:
     friend void tidewell::runUpdateCheck (TidewellAudioProcessor&);
 
-    void restoreParameters (juce::ValueTree state);
     /** Where this block starts on the host's timeline, carried on across blocks in which the
         host says nothing. */
     tidewell::HostPosition readHostPosition (int numSamples);
@@ -88,6 +88,7 @@ private:
 
     // The leveling engine and the parameter values it reads once per block.
     tidewell::ParameterReferences parameterReferences { parameters };
+    const tidewell::SavedParameterState savedState { parameters };
     tidewell::LevelingEngine engine;
     tidewell::HostPositionCarrier hostPosition;
 

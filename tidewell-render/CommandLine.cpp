@@ -330,7 +330,9 @@ std::optional<double> Options::ceilingDb() const
     return std::nullopt;
 }
 
-std::string helpText()
+namespace
+{
+std::string helpTextBeforeTheExitCodes()
 {
     return R"(Usage: tidewell-render [options] INPUT OUTPUT
        tidewell-render [options] INPUT... --out-dir DIR
@@ -389,8 +391,8 @@ Finishing (after leveling; without these the leveled file is written as it is):
   --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
                          -30..0 (default -1 with --loudness, or the named
                          target's); alone, a ceiling with no loudness change
-                         The file is leveled into a hidden 32-bit float file beside
-                         the output and measured, then a gain and a true-peak
+                         The file is leveled into an unnamed 32-bit float file in
+                         the output's folder and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
                          (TPDF). A lossy file is decoded after encoding and
                          measured again; if its true peak passes the ceiling or
@@ -430,16 +432,20 @@ terminal and the file is longer than a few seconds. The output file appears only
 when the render succeeded.
 
 Exit codes:
-  0    success
-  1    unexpected internal error
-  2    bad command line
-  3    input file missing, unreadable, empty or not audio
-  4    output file not writable, same as the input, or an unsupported format
-  5    unknown or ambiguous parameter, or a value outside its range
-  6    the plug-in bundle did not load
-  7    preset or state file missing, unreadable or not a Tidewell state
-  8    the render failed while writing
-  130  interrupted (Ctrl-C); no output file is left behind
 )";
+}
+} // namespace
+
+std::string helpText()
+{
+    std::string exitCodes;
+
+    for (const auto& [code, meaning] : exitCodeMeanings)
+    {
+        const auto number = std::to_string (static_cast<int> (code));
+        exitCodes += "  " + number + std::string (5 - number.size(), ' ') + meaning + "\n";
+    }
+
+    return helpTextBeforeTheExitCodes() + exitCodes;
 }
 } // namespace tidewell::render

@@ -3,6 +3,8 @@
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/PresetData.h"
 
+#include <vector>
+
 namespace tidewell::render
 {
 namespace
@@ -42,6 +44,24 @@ std::string presetListing()
         text += name + std::string (name.size() < nameColumn ? nameColumn - name.size() : 1, ' ')
             + readPresetText (name, embeddedPresets[i].text).purpose + "\n";
     }
+
+    return text;
+}
+
+std::string presetNamesInASentence()
+{
+    std::vector<std::string> names;
+
+    for (std::size_t i = 0; i < embeddedPresetCount; ++i)
+        if (embeddedPresets[i].name != nullptr)
+            names.emplace_back (embeddedPresets[i].name);
+
+    std::string text;
+
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or "
+                                                     : ", ")
+            + names[i];
 
     return text;
 }

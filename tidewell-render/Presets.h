@@ -12,4 +12,7 @@ PresetText presetNamed (const std::string& name);
 
 /** One line per preset: its name and what it is for. */
 std::string presetListing();
+
+/** The presets' names as a sentence gives them: "gentle, music or speech". */
+std::string presetNamesInASentence();
 } // namespace tidewell::render

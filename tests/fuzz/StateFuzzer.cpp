@@ -1,6 +1,8 @@
 // Arbitrary bytes as a saved state: restoring never crashes or hangs, keeps every parameter
-// in its range, and what the plug-in then saves reads back to the same values.
+// in its range, what the plug-in then saves holds its own parameters alone and no more than
+// a fresh state's bytes of text per value, and it reads back to the same values.
 
+#include "plugin/StateBlob.h"
 #include "plugin/TidewellAudioProcessor.h"
 #include "tests/fuzz/FuzzSupport.h"
 
@@ -43,6 +45,23 @@ juce::MemoryBlock savedState (TidewellAudioProcessor& processor)
     processor.getStateInformation (blob);
     return blob;
 }
+
+/** The longest text the framework writes for a float's value: "0.4000000059604645" and the like. */
+constexpr std::size_t longestValueText = 20;
+
+void checkSavedStateIsTheOwn (TidewellAudioProcessor& processor, const juce::MemoryBlock& blob)
+{
+    const auto tree = tidewell::readStateBlob (blob.getData(), static_cast<int> (blob.getSize()));
+    TIDEWELL_FUZZ_CHECK (tree.isValid() && tree.getNumProperties() == 0);
+    TIDEWELL_FUZZ_CHECK (tree.getNumChildren() == processor.getParameters().size());
+
+    for (const auto& child : tree)
+    {
+        TIDEWELL_FUZZ_CHECK (child.getNumProperties() == 2);
+        TIDEWELL_FUZZ_CHECK (processor.parameters.getParameter (child.getProperty ("id").toString()) != nullptr);
+        TIDEWELL_FUZZ_CHECK (static_cast<std::size_t> (child.getProperty ("value").toString().length()) <= longestValueText);
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
@@ -60,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t siz
 
     const auto restored = parameterValues (*processor);
     const auto blob = savedState (*processor);
+    checkSavedStateIsTheOwn (*processor, blob);
 
     processor->setStateInformation (defaults.getData(), static_cast<int> (defaults.getSize()));
     processor->setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));

@@ -1,6 +1,7 @@
 // The VST3 preset files the build writes for hosts (host-presets/vst3/<maker>/<plug-in>/),
 // loaded as VST3 hosts load a preset file, through the framework's VST3 hosting: each names
 // the plug-in's processor class and sets every value of its file in presets/.
+#include "LoadedBundle.h"
 #include "tests/support/ShippedPresets.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,18 +21,7 @@ constexpr std::size_t classIdOffset = 8, classIdLength = 32;
 
 juce::File presetFolder() { return juce::File (TIDEWELL_VST3_PRESETS_DIR); }
 
-std::unique_ptr<juce::AudioPluginInstance> loadPlugin()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> descriptions;
-    format.findAllTypesForFile (descriptions, TIDEWELL_VST3_BUNDLE);
-
-    if (descriptions.size() != 1)
-        return nullptr;
-
-    juce::String error;
-    return format.createInstanceFromDescription (*descriptions[0], sampleRate, blockSize, error);
-}
+std::unique_ptr<juce::AudioPluginInstance> loadPlugin() { return tidewell::hosttest::loadBundle (sampleRate, blockSize); }
 
 /** The processor class the bundle's module information names. */
 juce::String processorClassId()

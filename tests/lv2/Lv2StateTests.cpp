@@ -155,3 +155,38 @@ TEST (Lv2State, HostileStateIsIgnored)
         EXPECT_TRUE (std::isfinite (output[0].back()));
     }
 }
+
+TEST (Lv2State, HostileContentLeavesOnlyTheLiveValuesOfTheOwnParameters)
+{
+    PluginInstance fresh (sampleRateHz, blockSize);
+    const auto freshBlob = fresh.savedBlob();
+
+    for (const auto& c : tidewell::test::hostileStateContents())
+    {
+        PluginInstance plugin (sampleRateHz, blockSize);
+        ASSERT_EQ (plugin.restoreBlob (c.bytes), LV2_STATE_SUCCESS) << c.name;
+
+        PluginInstance reference (sampleRateHz, blockSize);
+
+        for (const auto& [id, value] : c.values)
+            reference.setParameter (id, value);
+
+        reference.process (noise (blockSize, 2), blockSize); // the messages arrive with a run
+
+        const auto saved = plugin.savedBlob();
+        EXPECT_EQ (saved, reference.savedBlob()) << c.name;
+        EXPECT_LE (saved.size(), freshBlob.size()) << c.name;
+
+        const auto values = parameterValuesIn (saved);
+        EXPECT_EQ (values.size(), referenceParameters.size()) << c.name;
+
+        for (const auto& parameter : referenceParameters)
+        {
+            const auto value = std::stof (values.at (parameter.id));
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << c.name << ' ' << parameter.id;
+        }
+
+        const auto output = plugin.process (noise (blockSize * 4, 3), blockSize);
+        EXPECT_TRUE (std::isfinite (output[0].back())) << c.name;
+    }
+}

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -38,6 +40,13 @@ void setDistinctValues (TidewellAudioProcessor& processor)
         parameter->setValueNotifyingHost (next);
         ++index;
     }
+}
+
+juce::MemoryBlock savedBlob (TidewellAudioProcessor& processor)
+{
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    return blob;
 }
 
 juce::MemoryBlock blobWithXml (const std::string& xml, std::int32_t storedLength, bool terminate = true)
@@ -100,32 +109,119 @@ TEST (State, RoundTripRestoresEveryParameter)
     EXPECT_EQ (valuesOf (restored), valuesOf (source));
 }
 
-TEST (State, BadBlobsChangeNothing)
+TEST (State, DamagedBlobsChangeNothing)
 {
     for (const auto& c : tidewell::test::hostileStateBlobs())
     {
+        // Away from the defaults, so that a blob that reset them would show.
         TidewellAudioProcessor processor;
+        setDistinctValues (processor);
         const auto before = valuesOf (processor);
+        const auto savedBefore = savedBlob (processor);
+
         processor.setStateInformation (c.bytes.data(), static_cast<int> (c.bytes.size()));
+
         EXPECT_EQ (valuesOf (processor), before) << c.name;
+        EXPECT_EQ (savedBlob (processor), savedBefore) << c.name;
     }
 }
 
-TEST (State, NonFiniteValuesKeepTheCurrentValue)
+TEST (State, ValuesThatAreNotFiniteNumbersKeepTheCurrentValue)
 {
-    for (const auto* value : { "nan", "NaN", "inf", "-inf", "infinity", "1e999" })
+    for (const auto& text : tidewell::test::unreadableValueTexts())
     {
         TidewellAudioProcessor processor;
         processor.parameters.getParameter ("mix")->setValueNotifyingHost (0.3f);
 
-        const std::string xml = std::string (R"(<PARAMETERS><PARAM id="mix" value=")") + value
-            + R"("/><PARAM id="level" value="0.8"/></PARAMETERS>)";
-        const auto blob = blobWithXml (xml);
+        const auto blob = blobWithXml (R"(<PARAMETERS><PARAM id="mix" value=")" + text + R"("/><PARAM id="level" value="0.8"/></PARAMETERS>)");
         processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
 
-        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 0.3f) << value;
-        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("level")->load(), 0.8f) << value;
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("mix")->load(), 0.3f) << '"' << text << '"';
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue ("level")->load(), 0.8f) << '"' << text << '"';
     }
+}
+
+TEST (State, UnreadableTextsIncludeEveryNonFiniteSpellingOfTheFrameworksReader)
+{
+    // The framework's reader is the one the values used to reach: what it reads as NaN or
+    // infinity, a sign in front included, is among the texts the plug-in refuses.
+    const auto refused = tidewell::test::unreadableValueTexts();
+
+    for (const std::string text : { "+nan", "+NaN", "+nan(1)", " +nan", "-nan", "+inf", "-inf", "+Infinity", "1e999", "+1e999" })
+    {
+        EXPECT_FALSE (std::isfinite (juce::String (text).getDoubleValue())) << text;
+        EXPECT_NE (std::find (refused.begin(), refused.end(), text), refused.end()) << text;
+    }
+}
+
+TEST (State, HostileContentLeavesOnlyTheLiveValuesOfTheOwnParameters)
+{
+    TidewellAudioProcessor fresh;
+    const auto freshBlob = savedBlob (fresh);
+
+    for (const auto& c : tidewell::test::hostileStateContents())
+    {
+        TidewellAudioProcessor processor;
+        processor.setStateInformation (c.bytes.data(), static_cast<int> (c.bytes.size()));
+
+        // What a fresh instance given the same values by the host saves.
+        TidewellAudioProcessor reference;
+
+        for (const auto& [id, value] : c.values)
+            reference.parameters.getParameter (id)->setValueNotifyingHost (value);
+
+        for (const auto& parameter : tidewell::test::referenceParameters)
+        {
+            const auto value = processor.parameters.getRawParameterValue (parameter.id)->load();
+            EXPECT_TRUE (std::isfinite (value) && value >= 0.0f && value <= 1.0f) << c.name << ' ' << parameter.id;
+            EXPECT_EQ (value, reference.parameters.getRawParameterValue (parameter.id)->load()) << c.name << ' ' << parameter.id;
+        }
+
+        const auto saved = savedBlob (processor);
+        EXPECT_EQ (saved, savedBlob (reference)) << c.name;
+        EXPECT_LE (saved.getSize(), freshBlob.getSize()) << c.name;
+
+        const auto tree = tidewell::readStateBlob (saved.getData(), static_cast<int> (saved.getSize()));
+        ASSERT_EQ (tree.getNumChildren(), static_cast<int> (tidewell::test::referenceParameters.size())) << c.name;
+        EXPECT_EQ (tree.getNumProperties(), 0) << c.name;
+
+        for (const auto& child : tree)
+        {
+            EXPECT_EQ (child.getNumProperties(), 2) << c.name;
+            EXPECT_NE (fresh.parameters.getParameter (child.getProperty ("id").toString()), nullptr) << c.name;
+        }
+    }
+}
+
+TEST (State, ParametersAStateDoesNotNameTakeTheirDefaults)
+{
+    TidewellAudioProcessor processor;
+    setDistinctValues (processor);
+    const auto blob = blobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.8"/></PARAMETERS>)");
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    for (const auto& parameter : tidewell::test::referenceParameters)
+        EXPECT_FLOAT_EQ (processor.parameters.getRawParameterValue (parameter.id)->load(),
+                         std::string (parameter.id) == "level" ? 0.8f : parameter.defaultValue)
+            << parameter.id;
+}
+
+TEST (State, SavedStateAfterARestoreIsTheOneAFreshInstanceWrites)
+{
+    // A state written by hand with short texts: what goes back out is the plug-in's own text
+    // of the same values, not the texts it was given.
+    TidewellAudioProcessor fresh;
+    const auto freshBlob = savedBlob (fresh);
+    const auto* bytes = static_cast<const char*> (freshBlob.getData());
+    const auto freshXml = std::string (bytes + 8, juce::ByteOrder::littleEndianInt (bytes + 4));
+
+    TidewellAudioProcessor processor;
+    const auto blob = blobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.4"/><PARAM id="mix" value="1"/></PARAMETERS>)");
+    processor.setStateInformation (blob.getData(), static_cast<int> (blob.getSize()));
+
+    EXPECT_EQ (savedBlob (processor), freshBlob);
+    EXPECT_EQ (freshXml.find (R"(id="level" value="0.4")"), std::string::npos) << freshXml;
+    EXPECT_EQ (freshXml.find (R"(id="mix" value="1")"), std::string::npos) << freshXml;
 }
 
 TEST (StateReader, AcceptsWhatTheFrameworkWritesIncludingEscapes)

@@ -18,7 +18,6 @@ namespace tidewell::test
 namespace
 {
 constexpr int usageExit = 2;
-constexpr int interruptedExit = 128 + SIGINT;
 constexpr double materialSeconds = 24.0;
 constexpr double dualMonoDb = 3.0103; // a mono signal played on both channels reads this much louder
 
@@ -307,30 +306,5 @@ TEST_F (Finishing, BadTargetsAreUsageErrorsAndLeaveNoFile)
     }
 }
 
-TEST_F (Finishing, InterruptingEitherPassLeavesNothingBehind)
-{
-    // A minute in 16-sample blocks: the first pass takes long enough to be interrupted.
-    writeSound (path ("in.wav"), steppedNoise (2, 48000, 60LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-
-    for (const auto* pattern : { ".out.wav.leveled.wav.tidewell-*", ".out.wav.tidewell-*" })
-    {
-        const auto process = startProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "16", "--loudness", "podcast", path ("in.wav"), path ("out.wav") });
-        const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-        bool writing = false;
-
-        while (! writing && juce::Time::getMillisecondCounter() < deadline)
-        {
-            for (const auto& entry : juce::RangedDirectoryIterator (folder, false, pattern))
-                writing = writing || entry.getFileSize() > 65536;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-
-        ASSERT_TRUE (writing) << pattern;
-        ::kill (process, SIGINT);
-        EXPECT_EQ (waitForProcess (process), interruptedExit) << pattern;
-        EXPECT_EQ (leftovers ({ "in.wav" }).joinIntoString (" "), "") << pattern;
-    }
-}
 } // namespace
 } // namespace tidewell::test

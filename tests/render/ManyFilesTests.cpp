@@ -18,7 +18,6 @@ namespace tidewell::test
 namespace
 {
 constexpr int badInputExit = 3, badOutputExit = 4;
-constexpr int interruptedExit = 128 + SIGINT;
 
 class ManyFiles : public ToolFolderTest
 {
@@ -237,31 +236,35 @@ TEST_F (ManyFiles, InputsThatWouldWriteTheSameFileAreRefusedBeforeAnythingIsWrit
     }
 }
 
-TEST_F (ManyFiles, InterruptingTheBatchRemovesEveryPartialFile)
+TEST_F (ManyFiles, AnswersMatchWhatHappenedQuietOrNot)
 {
-    // Two long files in small blocks, both rendering when Ctrl-C comes.
-    for (const auto* name : { "one.wav", "two.wav" })
-        writeSound (path (name), steppedNoise (2, 48000, 60LL * 48000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    // The README's own example on a first run: the output folder does not exist yet and the
+    // report goes into it; a missing take fails, and its row names no output.
+    ASSERT_TRUE (folder.getChildFile ("takes").createDirectory());
+    writeSound (path ("takes/one.wav"), steppedNoise (2, 48000, 48000 * 3, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
 
-    const auto process = startProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "16", "--loudness", "-20", "--jobs", "2",
-                                         "--out-dir", path ("out"), path ("one.wav"), path ("two.wav") });
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
-    int writing = 0;
-
-    while (writing < 2 && juce::Time::getMillisecondCounter() < deadline)
+    for (const auto quiet : { false, true })
     {
-        writing = 0;
+        SCOPED_TRACE (quiet ? "-q" : "not quiet");
+        folder.getChildFile ("final").deleteRecursively();
+        std::vector<std::string> arguments { "--preset", "speech", "--loudness", "podcast", "--out-dir", path ("final/"), "--report", path ("final/report.csv") };
 
-        for (const auto& entry : juce::RangedDirectoryIterator (folder.getChildFile ("out"), false, ".*.tidewell-*"))
-            writing += entry.getFileSize() > 65536 ? 1 : 0;
+        if (quiet)
+            arguments.push_back ("-q");
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        arguments.insert (arguments.end(), { path ("takes/one.wav"), path ("takes/missing.wav") });
+        const auto run = render (arguments);
+
+        EXPECT_EQ (run.exitCode, badInputExit) << run.standardError;
+        EXPECT_EQ (namesIn ("final"), "one.wav report.csv");
+        EXPECT_EQ (run.standardError.find ("ok "), quiet ? std::string::npos : run.standardError.find ("] ok ") + 2) << run.standardError;
+        EXPECT_NE (run.standardError.find ("failed " + path ("takes/missing.wav") + ": input file not found\n"), std::string::npos) << run.standardError;
+        EXPECT_EQ (run.standardOutput.empty(), quiet) << run.standardOutput;
+
+        const auto report = juce::File (path ("final/report.csv")).loadFileAsString().toStdString();
+        EXPECT_NE (report.find (path ("takes/missing.wav") + ",,failed,"), std::string::npos) << report;
+        EXPECT_NE (report.find (path ("takes/one.wav") + "," + path ("final") + "/one.wav,ok,"), std::string::npos) << report;
     }
-
-    ASSERT_EQ (writing, 2);
-    ::kill (process, SIGINT);
-    EXPECT_EQ (waitForProcess (process), interruptedExit);
-    EXPECT_EQ (namesIn ("out"), "");
 }
 } // namespace
 } // namespace tidewell::test

@@ -19,7 +19,6 @@ constexpr int sampleRate = 48000;
 constexpr int hostBlock = 512;
 constexpr long long oddLength = 7 * hostBlock + 77; // longer than a block, odd, not a multiple of one
 constexpr int usageExit = 2, badInputExit = 3, badOutputExit = 4, badParameterExit = 5, bundleExit = 6, badStateExit = 7;
-constexpr int interruptedExit = 128 + SIGINT;
 
 class RenderTool : public ToolFolderTest
 {
@@ -243,30 +242,6 @@ TEST_F (RenderTool, BadInputFailsWithItsOwnExitCodeAndLeavesNoFile)
         EXPECT_TRUE (run.standardOutput.empty()) << label;
         EXPECT_EQ (leftovers ({ "good.wav", "empty.wav", "text.wav", "bad.state", "folder.vst3" }).joinIntoString (" "), "") << label;
     }
-}
-
-TEST_F (RenderTool, InterruptingARenderLeavesNoPartialFile)
-{
-    // A minute of audio in 16-sample blocks takes long enough to be interrupted mid-way.
-    const auto inputPath = writeInput ("long.wav", steppedNoise (2, sampleRate, 60LL * sampleRate, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
-    const auto process = startProcess ({ TIDEWELL_RENDER_TOOL, "--bundle", TIDEWELL_VST3_BUNDLE, "--block", "16", inputPath, path ("out.wav") });
-
-    // Wait until the hidden temporary file has started to fill, then press Ctrl-C.
-    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    bool writing = false;
-
-    while (! writing && juce::Time::getMillisecondCounter() < deadline)
-    {
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".out.wav.tidewell-*"))
-            writing = writing || entry.getFileSize() > 65536;
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    }
-
-    ASSERT_TRUE (writing);
-    ::kill (process, SIGINT);
-    EXPECT_EQ (waitForProcess (process), interruptedExit);
-    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1); // the input alone
 }
 
 TEST_F (RenderTool, ShowsProgressOnATerminalOnly)

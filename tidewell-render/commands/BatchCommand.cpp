@@ -2,6 +2,7 @@
 
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/InterruptSignals.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/OutputFormats.h"
@@ -21,6 +22,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sstream>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -60,19 +62,6 @@ int availableCores()
         return std::max (1, CPU_COUNT (&allowed));
 
     return static_cast<int> (std::max (1u, std::thread::hardware_concurrency()));
-}
-
-void installInterruptForwarding()
-{
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-    {
-        struct sigaction action
-        {
-        };
-        action.sa_handler = forwardInterrupt;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (signalNumber, &action, nullptr);
-    }
 }
 
 std::string numberArgument (double value)
@@ -164,6 +153,7 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
     if (::pipe2 (results, O_CLOEXEC) != 0 || ::pipe2 (errors, O_CLOEXEC) != 0)
         throw RenderFailure (ExitCode::internalError, "cannot start a render (no pipes left)");
 
+    const auto parent = ::getpid();
     const auto child = ::fork();
 
     if (child < 0)
@@ -171,6 +161,13 @@ FileRun start (std::size_t index, const std::string& executable, std::vector<std
 
     if (child == 0)
     {
+        // A file's run ends with its batch, however the batch ends (kill -9 included), and
+        // takes its partial files with it.
+        ::prctl (PR_SET_PDEATHSIG, parentGoneSignal);
+
+        if (::getppid() != parent)
+            ::_exit (static_cast<int> (ExitCode::interrupted));
+
         const auto nothing = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
         ::dup2 (nothing, STDOUT_FILENO);
         ::dup2 (errors[1], STDERR_FILENO);
@@ -271,8 +268,12 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
         report.exitCode = status == 0 ? static_cast<int> (ExitCode::internalError) : status;
     }
 
+    // The row names the input already; an output names only a file that was written.
+    if (const auto named = ": " + inQuotes (input); report.error.ends_with (named))
+        report.error.resize (report.error.size() - named.size());
+
     report.file = input;
-    report.output = output;
+    report.output = report.status == "ok" ? output : std::string();
 
     if (! report.seconds)
         report.seconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - run.started).count();
@@ -283,7 +284,7 @@ FileReport finishedReport (const FileRun& run, int status, const std::string& in
 class ProgressDisplay
 {
 public:
-    ProgressDisplay (bool allowed, std::size_t files) : shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
+    ProgressDisplay (bool allowed, std::size_t files) : quiet (! allowed), shown (allowed && ::isatty (STDERR_FILENO)), total (files) {}
 
     void draw (const std::vector<FileRun>& running, const std::vector<std::string>& inputs, std::size_t done)
     {
@@ -317,9 +318,10 @@ public:
     }
 
     /** Without a terminal, one line per finished file. */
+    /** One line per finished file where no progress is drawn; with -q, failures only. */
     void fileDone (const FileReport& report, std::size_t done)
     {
-        if (shown)
+        if (shown || (quiet && report.status == "ok"))
             return;
 
         std::fprintf (stderr, "[%zu/%zu] %s %s%s\n", done, total, report.status.c_str(), report.file.c_str(),
@@ -327,7 +329,7 @@ public:
     }
 
 private:
-    bool shown;
+    bool quiet, shown;
     std::size_t total;
     int linesDrawn = 0;
 };
@@ -374,15 +376,17 @@ int runBatchCommand (const Options& options)
 
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
-
-        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
     }
 
+    // The output folder is made first: the report may go into it.
     std::error_code error;
     fs::create_directories (options.outputFolder, error);
 
     if (! fs::is_directory (options.outputFolder, error))
         throw RenderFailure (ExitCode::badOutput, "cannot make the output folder: " + inQuotes (options.outputFolder));
+
+    if (! options.reportPath.empty())
+        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
 
     // Two inputs that would write the same file are refused before anything is written.
     std::vector<std::string> outputs;
@@ -402,7 +406,7 @@ int runBatchCommand (const Options& options)
     const auto forwarded = forwardedOptions (options);
     const auto jobs = static_cast<std::size_t> (std::min (maxJobs, options.jobs > 0 ? options.jobs : availableCores()));
 
-    installInterruptForwarding();
+    installInterruptHandler (forwardInterrupt);
     ProgressDisplay display (! options.quiet, options.inputPaths.size());
     std::vector<FileReport> reports (options.inputPaths.size());
     std::vector<FileRun> running;

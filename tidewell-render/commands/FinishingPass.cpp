@@ -38,9 +38,9 @@ struct PassResult
 
 /** What a lossy file holds once decoded, as a player hears it: the encoder moves peaks and
     loudness, so its figures are those of the decoded file, not of what went in. */
-Loudness measureDecoded (const std::string& path)
+Loudness measureDecoded (const std::string& path, const std::string& shownName)
 {
-    DecodedFileReader reader (path);
+    DecodedFileReader reader (path, shownName);
     LoudnessMeter meter (reader.channels(), reader.sampleRate(), LoudnessMeter::peaksForFinishing (reader.sampleRate()), LoudnessMeter::Blocks::bounded);
     std::vector<float> block (static_cast<std::size_t> (blockFrames * reader.channels()));
 
@@ -127,7 +127,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     writer->close();
 
     result.encoded = writer->encodes();
-    result.written = result.encoded ? measureDecoded (writer->writtenPath()) : meter.result();
+    result.written = result.encoded ? measureDecoded (writer->writtenPath(), writer->shownPath()) : meter.result();
     result.limiter = limiter.statistics();
     result.levelsDb = levels.windowLevelsDb();
     return result;

@@ -18,7 +18,7 @@ constexpr int blockFrames = 8192;
 
 Loudness measureFile (const std::string& path)
 {
-    SoundFileReader reader (path);
+    SoundFileReader reader (path, SoundFileReader::Use::measuring);
     LoudnessMeter meter (reader.channels(), reader.sampleRate());
     std::vector<float> frames (static_cast<std::size_t> (blockFrames * reader.channels()));
 

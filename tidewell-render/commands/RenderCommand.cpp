@@ -130,6 +130,11 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.file = options.inputPath;
     report.output = options.outputPath;
     report.status = "ok";
+    report.nonFiniteSamples = static_cast<double> (measured.nonFiniteInputSamples);
+    report.clampedSamples = static_cast<double> (measured.fullScaleOutputSamples);
+
+    if (report.note.empty() && ! options.finishes() && leftTheLevelAsItWas (measured))
+        report.note = "level left as it was: try a preset";
     report.durationSeconds = measured.audioSeconds;
     report.seconds = measured.processingSeconds;
     report.loudnessIn = input.integratedLufs;
@@ -178,9 +183,10 @@ std::string deliveredLine (const Options& options, int channels, int passes)
     return line + (passes > 1 ? ", encoded " + std::to_string (passes) + " times\n" : "\n");
 }
 
-std::string noteUnmeasurable (const std::string& inputPath)
+std::string noteUnmeasurable (const std::string& outputPath)
 {
-    return "tidewell-render: note: " + inQuotes (inputPath) + " is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "); written without a loudness gain\n";
+    return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "), so "
+        + inQuotes (outputPath) + " was written without a loudness gain\n";
 }
 
 std::string plotTitle (const Options& options)
@@ -200,10 +206,10 @@ RenderMeasurements levelInto (SoundFileWriter& writer, const Options& options, S
 
 void printRenderSummary (const Options& options, const SoundFileReader& reader, int outputChannels, const RenderMeasurements& measured)
 {
-    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), reader.sampleRate(), reader.channels(), outputChannels }, measured);
+    std::cout << renderSummary ({ options.inputPath, options.outputPath, settingsName (options), presetNamesInASentence(), reader.sampleRate(), reader.channels(), outputChannels }, measured);
 }
 
-/** The leveled file goes to a hidden 32-bit float file beside the output while its loudness
+/** The leveled file goes to an unnamed 32-bit float file in the output's folder while its loudness
     is measured; the second pass reads it back through the gain and the limiter into the output. */
 void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
                       AtomicOutputFile& output, AtomicOutputFile* plot)
@@ -218,7 +224,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
     {
         SoundFileWriter leveledWriter (leveledFile.temporaryPath(), leveledFile.targetPath(), OutputDepth::float32,
-                                       outputChannels, sampleRate, reader.lengthInFrames());
+                                       outputChannels, sampleRate, reader.lengthInFrames(), options.outputPath);
         RenderObservers observers;
         observers.input = [&] (const float* frames, int, int count) { inputMeter.add (frames, count); };
         observers.output = [&] (const float* frames, int, int count) {
@@ -232,13 +238,10 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto* format = outputFormatOf (options.outputPath);
     const FinishingTarget target { options.targetLufsFor (outputChannels), *options.ceilingDb(), format != nullptr && format->codec ? encoderHeadroomDb : 0.0 };
 
-    if (options.loudnessLufs && ! leveled.integratedLufs)
-        std::cerr << noteUnmeasurable (options.inputPath);
-
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
     const WriterFactory openWriter = [&] {
-        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, options.bitRate);
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, std::string(), options.bitRate);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -248,6 +251,11 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     const auto tagsWritten = carryTags (options, output, &finishing.finished);
     output.commit();
+
+    // Said once the file is there, never before a failure; -q keeps it, as the target asked
+    // for was not met.
+    if (options.loudnessLufs && ! leveled.integratedLufs)
+        std::cerr << noteUnmeasurable (options.outputPath);
 
     if (plot != nullptr)
         writePlot (*plot, *measured, &finishing, plotTitle (options));
@@ -279,7 +287,7 @@ void render (const Options& options, SoundFileReader& reader, HostedPlugin& plug
              AtomicOutputFile& output, AtomicOutputFile* plot)
 {
     SoundFileWriter writer (output.temporaryPath(), options.outputPath, depthFor (options, reader, options.outputPath),
-                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), options.bitRate);
+                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), {}, options.bitRate);
 
     // Only a batch's report needs the loudness of a file that is not finished.
     std::optional<LoudnessMeter> inputMeter, outputMeter;
@@ -322,7 +330,7 @@ RunFiles openFiles (const Options& options)
 
     if (options.rendersAudio())
     {
-        files.reader = std::make_unique<SoundFileReader> (options.inputPath, options.rateHz);
+        files.reader = std::make_unique<SoundFileReader> (options.inputPath, SoundFileReader::Use::leveling, std::string(), options.rateHz);
 
         if (isSameFile (options.inputPath, options.outputPath))
             throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));

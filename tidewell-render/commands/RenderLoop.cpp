@@ -6,7 +6,9 @@
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/ProgressBar.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 namespace tidewell::render
 {
@@ -87,6 +89,8 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
         {
             interleave (block, first, count, outputChannels, outputFrames.data());
             writer.write (outputFrames.data(), count);
+            measured.fullScaleOutputSamples += std::count_if (outputFrames.begin(), outputFrames.begin() + count * outputChannels,
+                                                              [] (float sample) { return std::abs (sample) >= 1.0f; });
             measured.output.add (outputFrames.data(), outputChannels, count);
 
             if (observers.output)
@@ -102,6 +106,7 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
     plugin.releaseResources();
     progress.finish();
 
+    measured.nonFiniteInputSamples = reader.nonFiniteSamples();
     measured.audioSeconds = static_cast<double> (framesRead) / sampleRate;
     measured.processingSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     return measured;

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <functional>
 
 namespace tidewell::render
@@ -18,6 +19,8 @@ struct RenderMeasurements
     LevelMeter input, output;
     double audioSeconds = 0.0;
     double processingSeconds = 0.0; // reading, the plug-in and writing
+    std::int64_t nonFiniteInputSamples = 0; // NaN or infinite, read as silence
+    std::int64_t fullScaleOutputSamples = 0; // at +-1.0, where the plug-in clamps its output
 };
 
 /** Optional watchers of the audio going in and coming out, block by block (interleaved frames). */

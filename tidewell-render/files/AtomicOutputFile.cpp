@@ -1,12 +1,13 @@
 #include "tidewell-render/files/AtomicOutputFile.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/InterruptSignals.h"
 
 #include <array>
 #include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,17 @@ extern "C" void removeTemporariesAndExit (int signalNumber)
 {
     throw RenderFailure (ExitCode::badOutput, problem + ": " + inQuotes (path));
 }
+
+constexpr int maxLinkAttempts = 16;
+
+/** ".NAME.tidewell-XXXXXX" beside the target, for mkstemp: hidden, and named for its file. */
+std::string hiddenPattern (const std::filesystem::path& target)
+{
+    auto hiddenName = target.filename().string();
+    hiddenName.insert (0, 1, '.');
+    hiddenName.append (".tidewell-XXXXXX");
+    return ((target.has_parent_path() ? target.parent_path() : std::filesystem::path (".")) / hiddenName).string();
+}
 } // namespace
 
 AtomicOutputFile::AtomicOutputFile (const std::string& targetPath) : target (targetPath)
@@ -81,20 +93,33 @@ AtomicOutputFile::AtomicOutputFile (const std::string& targetPath) : target (tar
     if (fs::is_directory (path, error))
         badOutput ("output path is a folder", target);
 
-    const auto folder = path.has_parent_path() ? path.parent_path() : fs::path (".");
+    const auto parent = path.has_parent_path() ? path.parent_path() : fs::path (".");
 
-    if (! fs::is_directory (folder, error))
-        badOutput ("output folder does not exist", folder.string());
+    if (! fs::is_directory (parent, error))
+        badOutput ("output folder does not exist", parent.string());
 
-    // Hidden, beside the target, so that the final rename never crosses file systems.
-    auto hiddenName = path.filename().string();
-    hiddenName.insert (0, 1, '.');
-    hiddenName.append (".tidewell-XXXXXX");
-    auto pattern = (folder / hiddenName).string();
+    folder = parent.string();
+
+    // Unnamed, in the target's folder, so that linking it in never crosses file systems; the
+    // mode is that of any new file.
+    unnamedDescriptor = ::open (folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+
+    if (unnamedDescriptor >= 0)
+    {
+        temporary = "/proc/self/fd/" + std::to_string (unnamedDescriptor);
+
+        if (::access (temporary.c_str(), W_OK) == 0)
+            return;
+
+        ::close (unnamedDescriptor);
+        unnamedDescriptor = -1;
+    }
+
+    auto pattern = hiddenPattern (path);
     const auto descriptor = ::mkstemp (pattern.data());
 
     if (descriptor < 0)
-        badOutput ("cannot write to the output folder (" + std::string (std::strerror (errno)) + ")", folder.string());
+        badOutput ("cannot write to the output folder (" + std::string (std::strerror (errno)) + ")", folder);
 
     temporary = pattern;
     slot = claimSlot (temporary);
@@ -108,7 +133,9 @@ AtomicOutputFile::AtomicOutputFile (const std::string& targetPath) : target (tar
 
 AtomicOutputFile::~AtomicOutputFile()
 {
-    if (! committed)
+    if (unnamedDescriptor >= 0)
+        ::close (unnamedDescriptor);
+    else if (! committed)
         ::unlink (temporary.c_str());
 
     releaseSlot (slot);
@@ -116,24 +143,58 @@ AtomicOutputFile::~AtomicOutputFile()
 
 void AtomicOutputFile::commit()
 {
-    if (::rename (temporary.c_str(), target.c_str()) != 0)
+    const auto failed = [this] {
         throw RenderFailure (ExitCode::renderFailed, "cannot move the finished file into place (" + std::string (std::strerror (errno)) + "): " + inQuotes (target));
+    };
+
+    if (unnamedDescriptor >= 0)
+    {
+        // A link cannot replace a file, so the unnamed one gets a hidden name first, for as
+        // long as the rename below takes (an interrupt in between removes it).
+        auto linked = false;
+
+        for (int attempt = 0; attempt < maxLinkAttempts && ! linked; ++attempt)
+        {
+            auto pattern = hiddenPattern (std::filesystem::path (target));
+            const auto placeholder = ::mkstemp (pattern.data());
+
+            if (placeholder < 0)
+                failed();
+
+            ::close (placeholder);
+            slot = claimSlot (pattern);
+            ::unlink (pattern.c_str());
+            linked = ::linkat (AT_FDCWD, temporary.c_str(), AT_FDCWD, pattern.c_str(), AT_SYMLINK_FOLLOW) == 0;
+
+            if (linked)
+            {
+                temporary = pattern;
+                break;
+            }
+
+            const auto why = errno;
+            releaseSlot (slot);
+            slot = -1;
+            errno = why;
+
+            if (why != EEXIST)
+                failed();
+        }
+
+        if (! linked)
+            failed();
+
+        ::close (unnamedDescriptor);
+        unnamedDescriptor = -1;
+    }
+
+    if (::rename (temporary.c_str(), target.c_str()) != 0)
+        failed();
 
     committed = true;
     releaseSlot (slot);
     slot = -1;
 }
 
-void AtomicOutputFile::removeTemporaryFilesOnInterrupt()
-{
-    for (const auto signalNumber : { SIGINT, SIGTERM, SIGHUP })
-    {
-        struct sigaction action
-        {
-        };
-        action.sa_handler = removeTemporariesAndExit;
-        sigemptyset (&action.sa_mask);
-        ::sigaction (signalNumber, &action, nullptr);
-    }
-}
+void AtomicOutputFile::removeTemporaryFilesOnInterrupt() { installInterruptHandler (removeTemporariesAndExit); }
 } // namespace tidewell::render

@@ -36,7 +36,7 @@ std::string errorText (int error)
 
 struct DecodedFileReader::Decoder
 {
-    std::string path;
+    std::string path, shown;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwrContext* converter = nullptr;
@@ -62,7 +62,7 @@ struct DecodedFileReader::Decoder
 
     [[noreturn]] void badInput (const std::string& problem) const
     {
-        throw RenderFailure (ExitCode::badInput, problem + ": " + inQuotes (path));
+        throw RenderFailure (ExitCode::badInput, problem + ": " + inQuotes (shown));
     }
 
     [[noreturn]] void damaged (int error) const
@@ -160,10 +160,11 @@ struct DecodedFileReader::Decoder
     }
 };
 
-DecodedFileReader::DecodedFileReader (const std::string& filePath) : decoder (std::make_unique<Decoder>())
+DecodedFileReader::DecodedFileReader (const std::string& filePath, const std::string& shownName) : decoder (std::make_unique<Decoder>())
 {
     auto& d = *decoder;
     d.path = filePath;
+    d.shown = shownName.empty() ? filePath : shownName;
 
     // FFmpeg's messages would print the file's own text (tags, names) on the terminal.
     av_log_set_level (AV_LOG_QUIET);

@@ -14,8 +14,9 @@ class DecodedFileReader
 {
 public:
     /** Opens the file's first audio stream; throws RenderFailure (badInput) if it is not
-        audio FFmpeg reads, has no audio, or has more than two channels. */
-    explicit DecodedFileReader (const std::string& path);
+        audio FFmpeg reads, has no audio, or has more than two channels. Messages name
+        `shownName` (default: the path). */
+    explicit DecodedFileReader (const std::string& path, const std::string& shownName = {});
     ~DecodedFileReader();
 
     DecodedFileReader (const DecodedFileReader&) = delete;

@@ -1,68 +1,133 @@
 #include "tidewell-render/files/SoundFileReader.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/PromisedLength.h"
 
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 
 namespace tidewell::render
 {
 namespace
 {
-[[noreturn]] void badInput (const std::string& problem, const std::string& path)
+std::string seconds (std::int64_t frames, int sampleRate)
 {
-    throw RenderFailure (ExitCode::badInput, problem + ": " + inQuotes (path));
+    char text[48];
+    std::snprintf (text, sizeof (text), "%.1f s", static_cast<double> (frames) / static_cast<double> (sampleRate));
+    return text;
+}
+
+/** While it lives, whatever a decoder writes on standard error goes nowhere: the MP3 decoder
+    libsndfile uses prints its complaints there, raw, and this tool's own messages say what
+    matters. */
+class StandardErrorSilenced
+{
+public:
+    explicit StandardErrorSilenced (bool silence)
+    {
+        if (! silence)
+            return;
+
+        std::fflush (stderr);
+        saved = ::dup (STDERR_FILENO);
+        const auto nothing = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+
+        if (saved >= 0 && nothing >= 0)
+            ::dup2 (nothing, STDERR_FILENO);
+
+        if (nothing >= 0)
+            ::close (nothing);
+    }
+
+    ~StandardErrorSilenced()
+    {
+        if (saved < 0)
+            return;
+
+        ::dup2 (saved, STDERR_FILENO);
+        ::close (saved);
+    }
+
+    StandardErrorSilenced (const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator= (const StandardErrorSilenced&) = delete;
+
+private:
+    int saved = -1;
+};
+
+/** Formats whose frame count libsndfile takes from the file itself, exactly: a shorter read
+    means the audio ends early. MP3 and Ogg counts may be estimates. */
+bool countIsExact (int format)
+{
+    const auto major = format & SF_FORMAT_TYPEMASK;
+    return major == SF_FORMAT_WAV || major == SF_FORMAT_WAVEX || major == SF_FORMAT_RF64 || major == SF_FORMAT_AIFF
+        || major == SF_FORMAT_FLAC;
 }
 } // namespace
 
-SoundFileReader::SoundFileReader (const std::string& filePath, std::optional<int> rateHz) : path (filePath)
+SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const std::string& shownName, std::optional<int> rateHz)
+    : path (filePath), shown (shownName.empty() ? filePath : shownName)
 {
-    open();
+    const auto badInput = [this] (const std::string& problem) { throw RenderFailure (ExitCode::badInput, problem + ": " + inQuotes (shown)); };
 
-    if (rateHz && *rateHz != static_cast<int> (fileSampleRate()))
-    {
-        convertedRate = rateHz;
-        resampler = std::make_unique<Resampler> (channels(), fileSampleRate(), *rateHz, [this] (float* frames, int count) { return readFile (frames, count); });
-    }
-}
-
-void SoundFileReader::open()
-{
     std::error_code error;
     const auto status = std::filesystem::status (path, error);
 
     if (! std::filesystem::exists (status))
-        badInput ("input file not found", path);
+        badInput ("input file not found");
 
     if (std::filesystem::is_directory (status))
-        badInput ("input is a folder, not an audio file", path);
+        badInput ("input is a folder, not an audio file");
 
-    file = sf_open (path.c_str(), SFM_READ, &info);
+    {
+        // The MP3 decoder complains while the file is opened too.
+        const StandardErrorSilenced quiet (true);
+        file = sf_open (path.c_str(), SFM_READ, &info);
+    }
 
     if (file == nullptr)
     {
         const std::string reason = sf_strerror (nullptr);
 
         if (std::filesystem::file_size (path, error) == 0)
-            badInput ("input file is empty", path);
+            badInput ("input file is empty");
 
         // Not a format libsndfile knows: FFmpeg's, with its own refusals.
-        if (sf_error (nullptr) == SF_ERR_UNRECOGNISED_FORMAT)
-        {
-            decoded = std::make_unique<DecodedFileReader> (path);
-            return;
-        }
+        if (sf_error (nullptr) != SF_ERR_UNRECOGNISED_FORMAT)
+            badInput ("cannot read the input as audio (" + reason + ")");
 
-        badInput ("cannot read the input as audio (" + reason + ")", path);
+        decoded = std::make_unique<DecodedFileReader> (path, shown);
     }
 
-    if (info.frames <= 0)
-        badInput ("input file holds no audio", path);
+    isMpeg = file != nullptr && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
 
-    if (info.channels > 2)
-        badInput ("input has " + std::to_string (info.channels) + " channels; only mono and stereo files can be leveled", path);
+    if (fileLength() <= 0)
+        badInput ("input file holds no audio");
 
-    // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
-    sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    if (const auto rate = fileSampleRate(); rate < SupportedSampleRates::lowest || rate > SupportedSampleRates::highest)
+        badInput ("input's sample rate is " + std::to_string (static_cast<int> (rate)) + " Hz; Tidewell levels " + std::to_string (SupportedSampleRates::lowest)
+                  + " to " + std::to_string (SupportedSampleRates::highest) + " Hz");
+
+    if (channels() > 2)
+        badInput ("input has " + std::to_string (channels()) + " channels; only mono and stereo files can be " + (use == Use::leveling ? "leveled" : "measured"));
+
+    if (file != nullptr)
+    {
+        if (const auto promised = framesTheHeaderPromises (path, info); promised && *promised > info.frames)
+            badInput ("input is truncated: its header says " + seconds (*promised, info.samplerate) + ", it holds " + seconds (info.frames, info.samplerate));
+
+        // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
+        sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    }
+
+    if (rateHz && *rateHz != static_cast<int> (fileSampleRate()))
+    {
+        convertedRate = rateHz;
+        resampler = std::make_unique<Resampler> (channels(), fileSampleRate(), *rateHz, [this] (float* frames, int count) { return readFile (frames, count); });
+    }
 }
 
 SoundFileReader::~SoundFileReader()
@@ -78,15 +143,49 @@ int SoundFileReader::read (float* interleaved, int frames)
 
 int SoundFileReader::readFile (float* interleaved, int frames)
 {
+    sf_count_t got = 0;
+
     if (decoded != nullptr)
-        return decoded->read (interleaved, frames);
+    {
+        got = decoded->read (interleaved, frames);
+    }
+    else
+    {
+        {
+            const StandardErrorSilenced quiet (isMpeg);
+            got = sf_readf_float (file, interleaved, frames);
+        }
 
-    const auto got = sf_readf_float (file, interleaved, frames);
+        if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
+            throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file)) + "): " + inQuotes (shown));
+    }
 
-    if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
-        badInput ("the input stopped being readable (" + std::string (sf_strerror (file)) + ")", path);
+    const auto samples = static_cast<std::size_t> (got) * static_cast<std::size_t> (channels());
+
+    for (std::size_t i = 0; i < samples; ++i)
+    {
+        if (! std::isfinite (interleaved[i]))
+        {
+            interleaved[i] = 0.0f;
+            ++nonFinite;
+        }
+    }
+
+    framesDelivered += got;
+
+    if (got == 0)
+        checkTheEnd();
 
     return static_cast<int> (got);
+}
+
+void SoundFileReader::checkTheEnd()
+{
+    if (framesDelivered == 0)
+        throw RenderFailure (ExitCode::badInput, "input file holds no audio: " + inQuotes (shown));
+
+    if (file != nullptr && countIsExact (info.format) && framesDelivered < info.frames)
+        throw RenderFailure (ExitCode::badInput, "input is truncated: its header says " + seconds (info.frames, info.samplerate) + ", it holds " + seconds (framesDelivered, info.samplerate) + ": " + inQuotes (shown));
 }
 
 OutputDepth SoundFileReader::naturalDepth() const noexcept

@@ -3,6 +3,7 @@
 #include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/FloatWavHeader.h"
 #include "tidewell-render/files/OutputFormats.h"
 
 namespace tidewell::render
@@ -22,7 +23,7 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     if (format == nullptr)
     {
         const auto extension = lowerCaseExtension (targetPath);
-        throw RenderFailure (ExitCode::badOutput, "cannot write " + (extension.empty() ? std::string ("a file without extension") : inQuotes (extension)) + " files (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, (extension.empty() ? std::string ("cannot tell the output format: the file name has no extension") : "cannot write " + inQuotes (extension) + " files") + " (use " + spokenList (outputFormatExtensions(), " or ") + "): " + inQuotes (targetPath));
     }
 
     if (depth == OutputDepth::float32 && ! format->holdsFloat)
@@ -48,13 +49,13 @@ EncodingSettings SoundFileWriter::encodingFor (LossyCodec codec, int channels, c
     return settings;
 }
 
-SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames, const BitRateChoice& bitRate)
-    : written (path), target (targetPath)
+SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
+                                  double sampleRate, long long expectedFrames, const std::string& shownName, const BitRateChoice& bitRate)
+    : path (filePath), target (shownName.empty() ? targetPath : shownName)
 {
     if (const auto* format = outputFormatOf (targetPath); format != nullptr && format->codec)
     {
-        encoded = std::make_unique<EncodedFileWriter> (path, targetPath, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
+        encoded = std::make_unique<EncodedFileWriter> (path, target, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
         return;
     }
 
@@ -64,12 +65,19 @@ SoundFileWriter::SoundFileWriter (const std::string& path, const std::string& ta
     info.format = formatFor (targetPath, depth, channels, expectedFrames);
 
     if (! sf_format_check (&info))
-        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "this format cannot hold " + std::to_string (channels) + " channels at " + std::to_string (info.samplerate) + " Hz: " + inQuotes (target));
 
     file = sf_open (path.c_str(), SFM_WRITE, &info);
 
     if (file == nullptr)
-        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (targetPath));
+        throw RenderFailure (ExitCode::badOutput, "cannot create the output (" + std::string (sf_strerror (nullptr)) + "): " + inQuotes (target));
+
+    // The same samples give the same bytes: libsndfile's PEAK chunk carries the time of
+    // writing. A plain float WAV keeps it until close(), which turns it into padding.
+    mendsFloatHeader = info.format == (SF_FORMAT_WAV | SF_FORMAT_FLOAT);
+
+    if (! mendsFloatHeader)
+        sf_command (file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
 
     // Out-of-range floats clip instead of wrapping round in integer formats.
     sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
@@ -101,5 +109,9 @@ void SoundFileWriter::close()
 
     if (result != 0)
         writeFailed (sf_error_number (result), target);
+
+    // A header laid out otherwise (another libsndfile) stays as it is: still a valid file.
+    if (mendsFloatHeader)
+        mendFloatWavHeader (path);
 }
 } // namespace tidewell::render

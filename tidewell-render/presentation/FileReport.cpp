@@ -19,6 +19,7 @@ struct NumberField
 {
     const char* name;
     std::optional<double> FileReport::*member;
+    const char* csvPattern = "%.2f";
 };
 
 constexpr TextField textFields[] = {
@@ -44,6 +45,8 @@ constexpr NumberField numberFields[] = {
     { "replaygain_track_gain_db", &FileReport::replayGainDb },
     { "passes", &FileReport::passes },
     { "seconds", &FileReport::seconds },
+    { "non_finite_samples", &FileReport::nonFiniteSamples, "%.0f" },
+    { "clamped_samples", &FileReport::clampedSamples, "%.0f" },
 };
 
 /** Tabs and line ends would break the line format; they never matter in these texts. */
@@ -174,7 +177,7 @@ std::string FileReport::csvRow() const
     for (const auto& field : numberFields)
     {
         row.push_back (',');
-        row.append (numberText (this->*field.member));
+        row.append (numberText (this->*field.member, field.csvPattern));
     }
 
     row.push_back ('\n');

@@ -12,7 +12,9 @@ struct FileReport
     std::string file, output, status = "failed", error, note, tags; // tags: the names written, space-separated
     int exitCode = 0;
     std::optional<double> durationSeconds, loudnessIn, rangeIn, truePeakIn, loudnessOut, rangeOut, truePeakOut,
-        gainDb, limiterLargestDb, limiterOverOneDbPercent, replayGainDb, passes, seconds;
+        gainDb, limiterLargestDb, limiterOverOneDbPercent, replayGainDb, passes, seconds,
+        nonFiniteSamples, // input samples that were NaN or infinite, read as silence
+        clampedSamples; // leveled samples the plug-in held at full scale
 
     /** One line of tab-separated name=value fields: how a render hands its row to the batch. */
     std::string toLine() const;

@@ -34,13 +34,28 @@ std::string renderSummary (const SummaryHeading& heading, const RenderMeasuremen
     text += format ("  level spread   %7.2f  %7.2f  dB (std. dev. of 400 ms levels above -60 dBFS)\n",
                     static_cast<double> (in.spreadDb()), static_cast<double> (out.spreadDb()));
 
-    if (gain.measured)
+    if (leftTheLevelAsItWas (measured))
+        text += "  applied gain   none: at these settings the plug-in left the level as it was (for leveling, try --preset " + heading.presetNames + ")\n";
+    else if (gain.measured)
         text += format ("  applied gain   %+.1f to %+.1f dB\n", static_cast<double> (gain.lowestDb), static_cast<double> (gain.highestDb));
     else
         text += "  applied gain   not measured (no window above -60 dBFS)\n";
 
+    if (measured.nonFiniteInputSamples > 0)
+        text += format ("  not a number   %lld input samples were NaN or infinite; they were read as silence\n", static_cast<long long> (measured.nonFiniteInputSamples));
+
+    if (measured.fullScaleOutputSamples > 0)
+        text += format ("  full scale     %lld leveled samples reached +-1.0, where the plug-in clamps its output\n", static_cast<long long> (measured.fullScaleOutputSamples));
+
     text += format ("  speed          %.0fx real time\n", speed);
     return text;
+}
+
+bool leftTheLevelAsItWas (const RenderMeasurements& measured)
+{
+    constexpr float unchangedDb = 0.05f; // what prints as +0.0
+    const auto gain = appliedGainRange (measured.input.windowLevelsDb(), measured.output.windowLevelsDb());
+    return gain.measured && std::abs (gain.lowestDb) < unchangedDb && std::abs (gain.highestDb) < unchangedDb;
 }
 std::string loudnessText (const std::optional<double>& value, const char* unit)
 {

@@ -10,12 +10,17 @@ namespace tidewell::render
 struct SummaryHeading
 {
     std::string inputPath, outputPath, settingsName;
+    std::string presetNames; // offered when the settings changed nothing
     double sampleRate;
     int inputChannels, outputChannels;
 };
 
-/** The lines printed after a render: levels, level spread before and after, applied gain, speed. */
+/** The lines printed after a render: levels, level spread before and after, applied gain (or
+    that there was none), speed, and how many samples were not numbers or held at full scale. */
 std::string renderSummary (const SummaryHeading& heading, const RenderMeasurements& measured);
+
+/** Whether the rider's gain stayed at 0.0 dB (to the summary's precision) all through. */
+bool leftTheLevelAsItWas (const RenderMeasurements& measured);
 
 /** The finishing lines: loudness, range and true peak of input, leveled and finished file,
     the gain applied and what the limiter did. */
