@@ -30,7 +30,7 @@ constexpr double unusedHeadroomDb = 0.3; // a lossy file this far under the ceil
 
 struct PassResult
 {
-    Loudness written;
+    Loudness written, preEncode;
     bool encoded = false;
     TruePeakLimiter::Statistics limiter;
     std::vector<float> reductionDb, levelsDb;
@@ -127,6 +127,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     writer->close();
 
     result.encoded = writer->encodes();
+    result.preEncode = meter.result();
     result.written = result.encoded ? measureDecoded (writer->writtenPath(), writer->shownPath()) : meter.result();
     result.limiter = limiter.statistics();
     result.levelsDb = levels.windowLevelsDb();
@@ -142,7 +143,11 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
     const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
     const auto wantedLu = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
     auto limiterCeilingDb = target.truePeakDb - target.encoderHeadroomDb;
-    std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
+    struct Tried
+    {
+        double gainDb, loudnessLufs, ceilingDb; // a pass's gain and limiter ceiling, and the loudness they gave (before encoding)
+    };
+    std::optional<Tried> previous;
 
     // Without limiting the gain lands exactly on the target; with it, the forecast of what the
     // limiter takes aims the first pass.
@@ -161,6 +166,7 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
         result.limiterReductionDb = std::move (pass.reductionDb);
         result.finishedLevelsDb = std::move (pass.levelsDb);
         const auto overCeiling = result.finished.truePeakDb ? *result.finished.truePeakDb - target.truePeakDb : 0.0;
+        const auto passCeilingDb = limiterCeilingDb;
 
         if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
             break;
@@ -178,24 +184,28 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
         if (result.loudnessReached)
             continue; // the same gain again, under the lower ceiling
 
-        // Two passes tell how much of any extra gain the limiter takes back; after one, the
-        // forecast, moved by what it missed, tells it.
+        // Two passes under one ceiling tell how much of any extra gain the limiter takes back
+        // (for a lossy file, as the samples went into the encoder: what the encoder adds or
+        // takes varies by a tenth of a LU from one encoding to the next, and would tell it
+        // wrong); otherwise the forecast, moved by what it missed under this pass's ceiling
+        // (an encoder's loss of loudness included), tells it for the next pass's.
         const auto gainDb = result.gainDb;
+        const auto beforeEncoding = pass.encoded && pass.preEncode.integratedLufs ? *pass.preEncode.integratedLufs : *achieved;
 
-        if (previous && std::abs (gainDb - previous->first) > 1.0e-3)
+        if (previous && previous->ceilingDb == passCeilingDb && std::abs (gainDb - previous->gainDb) > 1.0e-3)
         {
-            const auto loudnessPerGain = std::clamp ((*achieved - previous->second) / (gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+            const auto loudnessPerGain = std::clamp ((beforeEncoding - previous->loudnessLufs) / (gainDb - previous->gainDb), lowestLoudnessPerGain, 1.0);
             result.gainDb += missedBy / loudnessPerGain;
         }
         else if (aim != nullptr)
         {
-            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, limiterCeilingDb));
+            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, passCeilingDb));
             result.gainDb = aim->gainForLoudnessChange (wantedLu - forecastMissedBy, limiterCeilingDb);
         }
         else
             result.gainDb += missedBy;
 
-        previous = std::pair { gainDb, *achieved };
+        previous = Tried { gainDb, beforeEncoding, passCeilingDb };
     }
 
     return result;
