@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -183,6 +184,20 @@ std::string deliveredLine (const Options& options, int channels, int passes)
     return line + (passes > 1 ? ", encoded " + std::to_string (passes) + " times\n" : "\n");
 }
 
+/** Says how a named target was met by a mono file, which is not the figure the name gives. */
+std::string monoTargetLine (const Options& options, int channels)
+{
+    const auto lufs = options.targetLufsFor (channels);
+
+    if (! lufs || ! options.loudnessLufs || *lufs == *options.loudnessLufs)
+        return {};
+
+    char line[200];
+    std::snprintf (line, sizeof (line), "  mono           %s's %.1f LUFS as both speakers play it: %.1f LUFS as the one channel\n",
+                   options.loudnessName.c_str(), *options.loudnessLufs, *lufs);
+    return line;
+}
+
 std::string noteUnmeasurable (const std::string& outputPath)
 {
     return "tidewell-render: note: the input is too short or too quiet to measure its loudness (it needs " + measurableDescription() + "), so "
@@ -263,7 +278,8 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     if (! options.quiet)
     {
         printRenderSummary (options, reader, outputChannels, *measured);
-        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes);
+        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes)
+                  << monoTargetLine (options, outputChannels);
     }
 
     FileReport report;
@@ -324,6 +340,28 @@ struct RunFiles
     std::unique_ptr<AtomicOutputFile> output, plot, stateOut;
 };
 
+/** --bitrate and --vbr go with the formats that have them, at a rate the codec takes. */
+void checkBitRate (const Options& options)
+{
+    if (! options.bitRate.kbps && ! options.bitRate.variable)
+        return;
+
+    const auto* format = outputFormatOf (options.outputPath);
+
+    if (format == nullptr || ! format->codec)
+        throw RenderFailure (ExitCode::usage, "--bitrate and --vbr are for MP3, Opus, Vorbis and M4A files, not " + inQuotes (options.outputPath) + " (see --help)");
+
+    const auto codec = *format->codec;
+
+    if (options.bitRate.variable && codec != LossyCodec::mp3)
+        throw RenderFailure (ExitCode::usage, "--vbr is for MP3 files, not " + inQuotes (options.outputPath) + " (see --help)");
+
+    const auto kbps = options.bitRate.kbps.value_or (lowestBitRateKbps (codec));
+
+    if (kbps < lowestBitRateKbps (codec) || kbps > highestBitRateKbps (codec))
+        throw RenderFailure (ExitCode::usage, std::string (codecName (codec)) + " takes --bitrate " + std::to_string (lowestBitRateKbps (codec)) + " to " + std::to_string (highestBitRateKbps (codec)) + ", got " + std::to_string (kbps) + " (see --help)");
+}
+
 RunFiles openFiles (const Options& options)
 {
     RunFiles files;
@@ -336,6 +374,7 @@ RunFiles openFiles (const Options& options)
             throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));
 
         SoundFileWriter::formatFor (options.outputPath, depthFor (options, *files.reader, options.outputPath));
+        checkBitRate (options);
         files.output = std::make_unique<AtomicOutputFile> (options.outputPath);
 
         if (! options.plotPath.empty())
