@@ -31,3 +31,5 @@ endforeach()
 # Every include points where its folder may include from (the table is in the README's
 # "Repository layout" and in the script).
 add_test(NAME tidewell_folders_stack_one_way COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/check_layers.py")
+# The check's rules themselves, on a table of includes each folder may and may not make.
+add_test(NAME tidewell_folder_check_rules COMMAND /usr/bin/python3 "${CMAKE_SOURCE_DIR}/tools/check_layers_test.py")

@@ -4,15 +4,17 @@
 # The entry point compiles apart from the wrapper target, whose framework definitions clash
 # under our strict warnings; it sees the VST3 interfaces as the framework ships them.
 add_library(tidewell_vst3_entry OBJECT)
-tidewell_add_sources(tidewell_vst3_entry plugin/vst3/Vst3Entry.cpp plugin/vst3/HostRunLoopRelease.cpp)
+tidewell_add_sources(tidewell_vst3_entry plugin/vst3/Vst3Entry.cpp plugin/vst3/CheckedComponent.cpp plugin/vst3/HostRunLoopRelease.cpp)
 target_include_directories(tidewell_vst3_entry PRIVATE "${CMAKE_SOURCE_DIR}")
 # COM-style interfaces are released through release(), never deleted through a base pointer:
 # their destructors are non-virtual by design.
-set_property(SOURCE "${CMAKE_SOURCE_DIR}/plugin/vst3/Vst3Entry.cpp" "${CMAKE_SOURCE_DIR}/plugin/vst3/HostRunLoopRelease.cpp"
+set_property(SOURCE "${CMAKE_SOURCE_DIR}/plugin/vst3/Vst3Entry.cpp" "${CMAKE_SOURCE_DIR}/plugin/vst3/CheckedComponent.cpp" "${CMAKE_SOURCE_DIR}/plugin/vst3/HostRunLoopRelease.cpp"
     APPEND PROPERTY COMPILE_OPTIONS -Wno-non-virtual-dtor)
 target_include_directories(tidewell_vst3_entry SYSTEM PRIVATE
     "${TIDEWELL_JUCE_DIR}/modules/juce_audio_processors/format_types/VST3_SDK")
 target_link_libraries(Tidewell_VST3 PRIVATE tidewell_vst3_entry)
+# Plain C++, in the shared code so that the plug-in's tests check it directly.
+tidewell_add_sources(Tidewell plugin/vst3/FrameworkPrivateData.cpp)
 set_property(SOURCE "${TIDEWELL_JUCE_DIR}/modules/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp"
     APPEND PROPERTY COMPILE_DEFINITIONS GetPluginFactory=tidewellFrameworkGetPluginFactory)
 

@@ -31,7 +31,7 @@ LimitingForecast::LimitingForecast (int channels, double sampleRate)
     settings.channels = channels;
     const auto reach = TruePeakLimiter::reachFor (settings);
     holdSteps = std::max (1, static_cast<int> (std::lround (static_cast<double> (reach.holdFrames) / stepFrames)));
-    releasePerStep = static_cast<float> (std::exp (-stepFrames / (settings.releaseMs * 0.001 * sampleRate)));
+    releasePerStep = static_cast<float> (TruePeakLimiter::releaseFactor (settings, stepFrames));
     recentPeaks.assign (static_cast<std::size_t> (holdSteps), 0.0f);
 
     const auto pi = std::acos (-1.0);
@@ -110,8 +110,10 @@ void LimitingForecast::addStep (float peak, float energy) noexcept
 
     for (std::size_t rung = 0; rung < rungCount; ++rung)
     {
+        // TruePeakLimiter::neededGain, with the division taken once for every rung; calling it
+        // here would move the forecast, and so the finished files, by the last bit.
         const auto needed = held > rungCeilings[rung] ? rungCeilings[rung] * inverseHeld : 1.0f; // silence needs nothing
-        const auto released = std::min (needed, 1.0f - (1.0f - releasedGains[rung]) * releasePerStep);
+        const auto released = TruePeakLimiter::released (releasedGains[rung], needed, releasePerStep);
         releasedGains[rung] = released;
         segment[rung] += static_cast<double> (released * released) * oldestEnergy;
     }

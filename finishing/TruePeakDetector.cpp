@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace tidewell::render
 {
@@ -10,7 +9,7 @@ namespace
 {
 constexpr int filterLength = TruePeakDetector::oversampling * TruePeakDetector::tapsPerPhase;
 constexpr double kaiserBeta = 6.0;
-constexpr int centreTap = TruePeakDetector::tapsPerPhase / 2 - 1; // phase 0's one tap, on the input sample
+static_assert (truePeakKernels::tapsPerPhase == TruePeakDetector::tapsPerPhase && truePeakKernels::oversampling == TruePeakDetector::oversampling);
 
 double besselI0 (double x)
 {
@@ -29,6 +28,7 @@ double besselI0 (double x)
 struct InterpolationFilter
 {
     std::array<std::array<float, TruePeakDetector::tapsPerPhase>, TruePeakDetector::oversampling> byPhase {};
+    truePeakKernels::PhaseTaps forKernels {}; // the same, for the kernels
 
     InterpolationFilter()
     {
@@ -50,6 +50,7 @@ struct InterpolationFilter
             const int tap = TruePeakDetector::tapsPerPhase - 1 - age;
             const auto value = static_cast<float> (sinc * window);
             byPhase[static_cast<std::size_t> (phase)][static_cast<std::size_t> (tap)] = value;
+            forKernels.taps[phase][tap] = value;
         }
     }
 };
@@ -60,60 +61,6 @@ const InterpolationFilter& filter()
     return instance;
 }
 
-/** The true peaks of `frames` frames of one channel from a row holding the tapsPerPhase - 1
-    frames before them and then them. Phase 0 of the interpolation falls on the input samples
-    themselves; the other three are filtered, `Lanes` consecutive frames at a time, summed tap
-    by tap in the same order on every machine so the peaks are the same everywhere. */
-template <typename Lanes>
-[[gnu::always_inline]] inline void peaksOf (const float* line, int frames, float* peaks) noexcept
-{
-    // No lambdas here: they would be built for the baseline and pass wide vectors wrongly.
-    constexpr int lanes = sizeof (Lanes) / sizeof (float);
-    constexpr int taps = TruePeakDetector::tapsPerPhase;
-    const auto& phases = filter().byPhase;
-
-    for (int i = 0; i < frames; i += lanes)
-    {
-        Lanes inputs, sums[3];
-        std::memcpy (&inputs, line + i, sizeof (inputs));
-
-        for (int k = 0; k < 3; ++k)
-            sums[k] = phases[static_cast<std::size_t> (k + 1)][0] * inputs;
-
-        for (int tap = 1; tap < taps; ++tap)
-        {
-            std::memcpy (&inputs, line + i + tap, sizeof (inputs));
-
-            for (int k = 0; k < 3; ++k)
-                sums[k] += phases[static_cast<std::size_t> (k + 1)][static_cast<std::size_t> (tap)] * inputs;
-        }
-
-        Lanes peak;
-        std::memcpy (&peak, line + i + centreTap, sizeof (peak));
-        peak = peak > -peak ? peak : -peak;
-
-        for (auto sum : sums)
-        {
-            sum = sum > -sum ? sum : -sum;
-            peak = sum > peak ? sum : peak;
-        }
-
-        std::memcpy (peaks + i, &peak, sizeof (peak));
-    }
-}
-
-using FourLanes = float __attribute__ ((vector_size (4 * sizeof (float))));
-void peaksFourAtOnce (const float* line, int frames, float* peaks) noexcept { peaksOf<FourLanes> (line, frames, peaks); }
-
-// Machines with AVX2 (nearly all x86 ones) work out eight frames at once; the code for it is
-// built for AVX2 alone and chosen when the tool runs, so older machines run the four-lane one.
-#if defined(__x86_64__) || defined(__i386__)
-using EightLanes = float __attribute__ ((vector_size (8 * sizeof (float))));
-__attribute__ ((target ("avx2"))) void peaksEightAtOnce (const float* line, int frames, float* peaks) noexcept
-{
-    peaksOf<EightLanes> (line, frames, peaks);
-}
-#endif
 } // namespace
 
 const std::array<float, TruePeakDetector::tapsPerPhase>& TruePeakDetector::phaseTaps (int phase) noexcept
@@ -124,12 +71,7 @@ const std::array<float, TruePeakDetector::tapsPerPhase>& TruePeakDetector::phase
 void TruePeakDetector::prepare (int numChannels, Lanes lanes)
 {
     filter();
-#if defined(__x86_64__) || defined(__i386__)
-    peaksOfChunk = lanes == Lanes::widestAvailable && __builtin_cpu_supports ("avx2") ? peaksEightAtOnce : peaksFourAtOnce;
-#else
-    static_cast<void> (lanes);
-    peaksOfChunk = peaksFourAtOnce;
-#endif
+    peaksOfChunk = (lanes == Lanes::widestAvailable ? truePeakKernels::forThisMachine() : truePeakKernels::baseline()).kernel;
     channelCount = numChannels;
     history.assign (static_cast<std::size_t> (numChannels * (tapsPerPhase - 1)), 0.0f);
     reset();
@@ -156,7 +98,7 @@ void TruePeakDetector::process (const float* const* channels, int frames, float*
             const auto count = std::min (chunkFrames, frames - start);
             std::copy (last, last + kept, line);
             std::copy (channels[ch] + start, channels[ch] + start + count, line + kept);
-            peaksOfChunk (line, count, chunkPeaks);
+            peaksOfChunk (line, count, chunkPeaks, filter().forKernels);
             std::copy (line + count, line + count + kept, last);
 
             for (int i = 0; i < count; ++i)

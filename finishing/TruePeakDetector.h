@@ -1,5 +1,7 @@
 #pragma once
 
+#include "finishing/TruePeakKernels.h"
+
 #include <array>
 #include <vector>
 
@@ -42,9 +44,7 @@ public:
 private:
     static constexpr int chunkFrames = 256, maxLanes = 8;
 
-    using Kernel = void (*) (const float* line, int frames, float* peaks) noexcept;
-
-    Kernel peaksOfChunk = nullptr;
+    truePeakKernels::Kernel peaksOfChunk = nullptr; // chosen in prepare()
     int channelCount = 0;
     std::vector<float> history; // per channel, the last tapsPerPhase - 1 input frames
 };

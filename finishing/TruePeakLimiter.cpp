@@ -83,6 +83,11 @@ double TruePeakLimiter::MovingAverage::push (double value) noexcept
     return sum * inverseLength;
 }
 
+double TruePeakLimiter::releaseFactor (const Settings& settings, double stepFrames) noexcept
+{
+    return std::exp (-stepFrames / (settings.releaseMs * 0.001 * settings.sampleRate));
+}
+
 TruePeakLimiter::Reach TruePeakLimiter::reachFor (const Settings& settings) noexcept
 {
     // The two averages together ramp over `ramp` frames. A peak's gain must hold from the
@@ -106,7 +111,7 @@ void TruePeakLimiter::prepare (const Settings& settings)
     hold.prepare (peakReach.holdFrames);
     firstSmoothing.prepare (halfRamp);
     secondSmoothing.prepare (halfRamp);
-    releaseCoefficient = std::exp (-1.0 / (settings.releaseMs * 0.001 * settings.sampleRate));
+    releaseCoefficient = releaseFactor (settings, 1.0);
 
     peaks.assign (static_cast<std::size_t> (settings.maxBlockFrames), 0.0f);
     gains.assign (static_cast<std::size_t> (settings.maxBlockFrames), 1.0f);
@@ -137,11 +142,8 @@ void TruePeakLimiter::process (float* const* channels, int frames) noexcept
     for (int n = 0; n < frames; ++n)
     {
         const auto peak = peaks[static_cast<std::size_t> (n)];
-        const auto needed = peak > ceiling ? ceiling / peak : 1.0f;
-        const auto held = static_cast<double> (hold.push (framesSeen++, needed));
-
-        // Down at once to what the held peak needs, back up exponentially.
-        releasedGain = std::min (held, 1.0 - (1.0 - releasedGain) * releaseCoefficient);
+        const auto held = static_cast<double> (hold.push (framesSeen++, neededGain (peak, ceiling)));
+        releasedGain = released (releasedGain, held, releaseCoefficient);
         const auto gain = secondSmoothing.push (firstSmoothing.push (releasedGain));
 
         if (gain < reportedGain)

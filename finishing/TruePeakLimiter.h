@@ -2,6 +2,7 @@
 
 #include "finishing/TruePeakDetector.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -46,6 +47,25 @@ public:
     };
 
     static Reach reachFor (const Settings& settings) noexcept;
+
+    /** The gain rule, which the limiting forecast runs too. The gain (linear) a true peak needs
+        to stay at the ceiling: none for silence or a peak under it. */
+    template <typename Gain>
+    static Gain neededGain (Gain peak, Gain ceiling) noexcept
+    {
+        return peak > ceiling ? ceiling / peak : Gain (1);
+    }
+
+    /** Down at once to what the held peak needs, back up toward unity by `releasePerStep` each
+        step (releaseFactor). */
+    template <typename Gain>
+    static Gain released (Gain previous, Gain held, Gain releasePerStep) noexcept
+    {
+        return std::min (held, Gain (1) - (Gain (1) - previous) * releasePerStep);
+    }
+
+    /** How much of the way below unity the gain keeps over `stepFrames` frames of release. */
+    static double releaseFactor (const Settings& settings, double stepFrames) noexcept;
 
     void prepare (const Settings& settings);
     void reset() noexcept;

@@ -58,7 +58,9 @@ juce::ValueTree SavedParameterState::toRestore (const juce::ValueTree& stored) c
             anyNumber = true;
         }
         else if (numbers.count (id) == 0)
+        {
             numbers[id] = static_cast<double> (parameters.getRawParameterValue (id)->load());
+        }
     }
 
     if (! anyNumber)

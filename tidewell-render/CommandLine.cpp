@@ -92,16 +92,21 @@ std::string parseFormat (const std::string& text)
     return text;
 }
 
+constexpr TagChoice tagChoices[] = { TagChoice::carry, TagChoice::carryWithReplayGain, TagChoice::none };
+
 TagChoice parseTags (const std::string& text)
 {
-    if (text == "replaygain")
-        return TagChoice::carryWithReplayGain;
-    if (text == "keep")
-        return TagChoice::carry;
-    if (text == "none")
-        return TagChoice::none;
+    std::vector<std::string> names;
 
-    usageError ("--tags takes keep, replaygain or none, got " + inQuotes (text));
+    for (const auto choice : tagChoices)
+    {
+        if (text == tagChoiceName (choice))
+            return choice;
+
+        names.emplace_back (tagChoiceName (choice));
+    }
+
+    usageError ("--tags takes " + spokenList (names, " or ") + ", got " + inQuotes (text));
 }
 
 constexpr int lowestBitRateKbpsAnyCodec = 6, highestBitRateKbpsAnyCodec = 510;
@@ -153,45 +158,54 @@ std::string wrappedDescription (const std::string& description)
 
     return text + line;
 }
-} // namespace
 
-Options parseCommandLine (const std::vector<std::string>& arguments)
+/** What the arguments said so far, besides the options themselves. */
+struct Reading
 {
-    Options options;
     std::vector<std::string> positional;
     bool timeSignatureGiven = false;
-    std::optional<double> namedCeiling;
+    std::optional<double> namedCeiling; // a named target's, unless --true-peak says otherwise
+};
 
-    using Handler = std::function<void (const std::string&)>;
-    const std::map<std::string, Handler> valued {
-        { "--set", [&] (const std::string& v) { options.settings.push_back (v); } },
-        { "--bundle", [&] (const std::string& v) { options.bundlePath = v; } },
-        { "--preset", [&] (const std::string& v) { options.presetName = v; } },
-        { "--state-in", [&] (const std::string& v) { options.stateInPath = v; } },
+using Handler = std::function<void (const std::string&)>;
+
+/** The options that take a value, each with what it does with it. */
+std::map<std::string, Handler> valuedOptions (Options& options, Reading& reading)
+{
+    return {
+        { optionName::set, [&] (const std::string& v) { options.settings.push_back (v); } },
+        { optionName::bundle, [&] (const std::string& v) { options.bundlePath = v; } },
+        { optionName::preset, [&] (const std::string& v) { options.presetName = v; } },
+        { optionName::stateIn, [&] (const std::string& v) { options.stateInPath = v; } },
         { "--state-out", [&] (const std::string& v) { options.stateOutPath = v; } },
         { "--plot", [&] (const std::string& v) { options.plotPath = v; } },
-        { "--bpm", [&] (const std::string& v) { options.tempoBpm = parseNumber ("--bpm", v, minTempoBpm, maxTempoBpm); } },
-        { "--time-signature", [&] (const std::string& v) { parseTimeSignature (v, options); timeSignatureGiven = true; } },
-        { "--block", [&] (const std::string& v) { options.blockSize = parseNumber ("--block", v, minBlockSize, maxBlockSize); } },
-        { "--depth", [&] (const std::string& v) { options.depth = parseDepth (v); } },
-        { "--loudness", [&] (const std::string& v) { parseLoudness (v, options, namedCeiling); } },
-        { "--true-peak", [&] (const std::string& v) { options.truePeakDb = parseNumber ("--true-peak", v, lowestCeilingDb, highestCeilingDb); } },
+        { optionName::bpm, [&] (const std::string& v) { options.tempoBpm = parseNumber (optionName::bpm, v, minTempoBpm, maxTempoBpm); } },
+        { optionName::timeSignature, [&] (const std::string& v) { parseTimeSignature (v, options); reading.timeSignatureGiven = true; } },
+        { optionName::block, [&] (const std::string& v) { options.blockSize = parseNumber (optionName::block, v, minBlockSize, maxBlockSize); } },
+        { optionName::depth, [&] (const std::string& v) { options.depth = parseDepth (v); } },
+        { optionName::loudness, [&] (const std::string& v) { parseLoudness (v, options, reading.namedCeiling); } },
+        { optionName::truePeak, [&] (const std::string& v) { options.truePeakDb = parseNumber (optionName::truePeak, v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
-        { "--bitrate", [&] (const std::string& v) { options.bitRate.kbps = parseNumber ("--bitrate", v, lowestBitRateKbpsAnyCodec, highestBitRateKbpsAnyCodec); } },
-        { "--tags", [&] (const std::string& v) { options.tags = parseTags (v); } },
-        { "--rate", [&] (const std::string& v) { options.rateHz = parseNumber ("--rate", v, lowestOutputRateHz, highestOutputRateHz); } },
+        { optionName::bitRate, [&] (const std::string& v) { options.bitRate.kbps = parseNumber (optionName::bitRate, v, lowestBitRateKbpsAnyCodec, highestBitRateKbpsAnyCodec); } },
+        { optionName::tags, [&] (const std::string& v) { options.tags = parseTags (v); } },
+        { optionName::rate, [&] (const std::string& v) { options.rateHz = parseNumber (optionName::rate, v, lowestOutputRateHz, highestOutputRateHz); } },
         { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
-        { "--result-fd", [&] (const std::string& v) { options.resultDescriptor = parseNumber ("--result-fd", v, 3, 1023); } },
+        { optionName::resultDescriptor, [&] (const std::string& v) { options.resultDescriptor = parseNumber (optionName::resultDescriptor, v, 3, 1023); } },
     };
-    const std::map<std::string, bool*> flags {
+}
+
+/** The options that take none: each sets its flag. */
+std::map<std::string, bool*> flagOptions (Options& options)
+{
+    return {
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
-        { "--stereo", &options.monoAsStereo },
-        { "--vbr", &options.bitRate.variable },
-        { "--mono", &options.downmixToMono },
-        { "-q", &options.quiet },
+        { optionName::stereo, &options.monoAsStereo },
+        { optionName::variableBitRate, &options.bitRate.variable },
+        { optionName::mono, &options.downmixToMono },
+        { optionName::quiet, &options.quiet },
         { "--quiet", &options.quiet },
         { "-h", &options.showHelp },
         { "--help", &options.showHelp },
@@ -199,6 +213,14 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         { "--measure", &options.measureOnly },
         { "--json", &options.json },
     };
+}
+
+/** Hands every option its value and gathers the file names, in the order given. */
+void readArguments (const std::vector<std::string>& arguments, Options& options, Reading& reading)
+{
+    const auto valued = valuedOptions (options, reading);
+    const auto flags = flagOptions (options);
+    auto& positional = reading.positional;
 
     for (std::size_t i = 0; i < arguments.size(); ++i)
     {
@@ -248,11 +270,12 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
         handler->second (value);
     }
+}
 
-    if (options.showHelp || options.showVersion)
-        return options;
-
-    if (timeSignatureGiven && ! options.tempoBpm)
+/** Refuses options that do not go together, and settles the ceiling a named target gives. */
+void checkCombinations (Options& options, const Reading& reading)
+{
+    if (reading.timeSignatureGiven && ! options.tempoBpm)
         usageError ("--time-signature needs --bpm as well");
 
     if (! options.presetName.empty() && ! options.stateInPath.empty())
@@ -262,12 +285,16 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
         usageError ("give either --mono or --stereo, not both");
 
     // A named target's ceiling applies unless --true-peak came too (in either order).
-    if (namedCeiling && ! options.truePeakDb)
-        options.truePeakDb = namedCeiling;
+    if (reading.namedCeiling && ! options.truePeakDb)
+        options.truePeakDb = reading.namedCeiling;
 
     if (options.json && ! options.measureOnly)
         usageError ("--json goes with --measure");
+}
 
+/** Which file names are inputs and which the output, by what the options ask for. */
+Options withFiles (Options options, const std::vector<std::string>& positional)
+{
     if (options.measureOnly)
     {
         if (positional.empty())
@@ -309,6 +336,47 @@ Options parseCommandLine (const std::vector<std::string>& arguments)
 
     usageError (positional.empty() ? std::string ("no input and output file given")
                                    : "no output file given after " + inQuotes (positional[0]));
+}
+} // namespace
+
+Options parseCommandLine (const std::vector<std::string>& arguments)
+{
+    Options options;
+    Reading reading;
+    readArguments (arguments, options, reading);
+
+    if (options.showHelp || options.showVersion)
+        return options;
+
+    checkCombinations (options, reading);
+    return withFiles (std::move (options), reading.positional);
+}
+
+std::vector<std::string> optionNames()
+{
+    Options options;
+    Reading reading;
+    std::vector<std::string> names;
+
+    for (const auto& [name, handler] : valuedOptions (options, reading))
+        names.push_back (name);
+
+    for (const auto& [name, flag] : flagOptions (options))
+        names.push_back (name);
+
+    return names;
+}
+
+const char* tagChoiceName (TagChoice choice) noexcept
+{
+    switch (choice)
+    {
+        case TagChoice::carry: return "keep";
+        case TagChoice::carryWithReplayGain: return "replaygain";
+        case TagChoice::none: return "none";
+    }
+
+    return "keep";
 }
 
 std::optional<double> Options::targetLufsFor (int channels) const

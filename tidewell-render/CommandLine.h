@@ -9,6 +9,30 @@
 
 namespace tidewell::render
 {
+/** The names of the options that shape a file's sound and format, as the parser takes them and
+    a many-file run passes them on to each file's run (BatchCommand.cpp). */
+namespace optionName
+{
+inline constexpr const char* bundle = "--bundle";
+inline constexpr const char* preset = "--preset";
+inline constexpr const char* stateIn = "--state-in";
+inline constexpr const char* set = "--set";
+inline constexpr const char* bpm = "--bpm";
+inline constexpr const char* timeSignature = "--time-signature";
+inline constexpr const char* block = "--block";
+inline constexpr const char* depth = "--depth";
+inline constexpr const char* stereo = "--stereo";
+inline constexpr const char* mono = "--mono";
+inline constexpr const char* rate = "--rate";
+inline constexpr const char* bitRate = "--bitrate";
+inline constexpr const char* variableBitRate = "--vbr";
+inline constexpr const char* tags = "--tags";
+inline constexpr const char* loudness = "--loudness";
+inline constexpr const char* truePeak = "--true-peak";
+inline constexpr const char* quiet = "-q";
+inline constexpr const char* resultDescriptor = "--result-fd"; // the batch's own, not in --help
+} // namespace optionName
+
 /** The most files --jobs levels at once. */
 constexpr int maxJobs = 256;
 
@@ -20,6 +44,9 @@ enum class TagChoice
     carryWithReplayGain,
     none,
 };
+
+/** The word --tags takes for a choice. */
+const char* tagChoiceName (TagChoice choice) noexcept;
 
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
@@ -68,6 +95,9 @@ struct Options
 
 /** Reads the arguments after the program name; throws RenderFailure (usage) on malformed ones. */
 Options parseCommandLine (const std::vector<std::string>& arguments);
+
+/** Every option the parser takes, by name. */
+std::vector<std::string> optionNames();
 
 /** The --help text, exit codes included. */
 std::string helpText();

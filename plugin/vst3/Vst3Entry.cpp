@@ -1,12 +1,18 @@
 // The VST3 bundle's entry point. The framework's VST3 client is compiled with its entry point
 // renamed (cmake/Vst3Bundle.cmake); this one hands out the framework's factory inside a
-// wrapper that passes every call through and differs in one thing: on Linux it keeps its own
+// wrapper that passes every call through and differs in two things: on Linux it keeps its own
 // hold on the run loop the host gives the factory, and when the host lets the factory go it
-// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot.
-// Everything else, the plug-in's use of the run loop included, is the framework's.
+// hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot; and
+// the audio component it creates is handed out inside CheckedComponent, whose setState keeps
+// a damaged project state from the framework's state reader. Everything else, the plug-in's
+// use of the run loop included, is the framework's.
+#include "plugin/vst3/CheckedComponent.h"
 #include "plugin/vst3/HostRunLoopRelease.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+
+#include <cstring>
 
 #include <atomic>
 
@@ -66,7 +72,21 @@ public:
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return framework->getFactoryInfo (info); }
     int32 PLUGIN_API countClasses() override { return framework->countClasses(); }
     tresult PLUGIN_API getClassInfo (int32 index, PClassInfo* info) override { return framework->getClassInfo (index, info); }
-    tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override { return framework->createInstance (classId, interfaceId, object); }
+    tresult PLUGIN_API createInstance (FIDString classId, FIDString interfaceId, void** object) override
+    {
+        if (! isAudioComponent (classId))
+            return framework->createInstance (classId, interfaceId, object);
+
+        void* component = nullptr;
+
+        if (framework->createInstance (classId, Vst::IComponent::iid, &component) != kResultOk || component == nullptr)
+            return framework->createInstance (classId, interfaceId, object);
+
+        auto* checked = new tidewell::vst3::CheckedComponent (static_cast<Vst::IComponent*> (component));
+        const auto result = checked->queryInterface (interfaceId, object);
+        checked->release();
+        return result;
+    }
     tresult PLUGIN_API getClassInfo2 (int32 index, PClassInfo2* info) override { return framework2->getClassInfo2 (index, info); }
     tresult PLUGIN_API getClassInfoUnicode (int32 index, PClassInfoW* info) override { return framework3->getClassInfoUnicode (index, info); }
 
@@ -77,6 +97,19 @@ public:
     }
 
 private:
+    bool isAudioComponent (FIDString classId)
+    {
+        for (int32 i = 0; i < framework->countClasses(); ++i)
+        {
+            PClassInfo info {};
+
+            if (framework->getClassInfo (i, &info) == kResultOk && std::memcmp (info.cid, classId, sizeof (TUID)) == 0)
+                return std::strcmp (info.category, kVstAudioEffectClass) == 0;
+        }
+
+        return false;
+    }
+
     ~RunLoopKeepingFactory()
     {
         // The framework's factory and everything it holds go first; the run loop it was given

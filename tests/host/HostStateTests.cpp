@@ -133,3 +133,30 @@ TEST (HostVst3State, HostileContentLeavesOnlyTheLiveValuesOfTheOwnParameters)
         EXPECT_LE (saved.size(), freshBlob.size()) << c.name;
     }
 }
+
+TEST (HostVst3State, AStateWhosePrivateBlockDoesNotFitChangesNothingAndCrashesNothing)
+{
+    // The framework's wrapper takes the size of its private block, at the end of the state,
+    // on trust; one past the state's start sent it reading far outside the data.
+    const auto plugin = loadPlugin();
+    ASSERT_NE (plugin, nullptr);
+    plugin->getParameters()[2]->setValueNotifyingHost (0.77f);
+    const auto before = componentBlob (*plugin);
+    const auto valuesBefore = hostValues (*plugin);
+
+    for (const auto claimed : { std::uint64_t { 0x100000040 }, std::uint64_t { 1 } << 40, ~std::uint64_t { 0 }, std::uint64_t { 100000 } })
+    {
+        auto state = tidewell::test::stateBlobWithXml (R"(<PARAMETERS><PARAM id="level" value="0.1"/></PARAMETERS>)");
+        state.insert (state.end(), 8 + 40, 0);
+
+        for (int i = 0; i < 8; ++i)
+            state.push_back (static_cast<std::uint8_t> (claimed >> (8 * i)));
+
+        const std::string tag = "JUCEPrivateData";
+        state.insert (state.end(), tag.begin(), tag.end());
+        restoreComponentState (*plugin, state);
+
+        EXPECT_EQ (componentBlob (*plugin), before) << claimed;
+        EXPECT_EQ (hostValues (*plugin), valuesBefore) << claimed;
+    }
+}

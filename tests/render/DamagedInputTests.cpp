@@ -153,6 +153,8 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
     const DamagedCase cases[] = {
         { "WAV cut short", "cut.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 5 * rate * 4)); }, {}, badInputExit, "input is truncated: its header says 5.0 s, it holds 1.0 s" },
         { "WAV data size near 4 GB", "huge.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0xFFFFFFE0)); }, {}, badInputExit, "input is truncated: its header says 22369.6 s, it holds 1.0 s" },
+        { "WAV a frame short", "frame.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate - 1, rate * 4)); }, {}, badInputExit, "input is truncated: its header says 48000 frames, it holds 47999" },
+        { "WAV 5 ms short", "5ms.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate - rate / 200, rate * 4)); }, {}, badInputExit, "input is truncated: its header says 1.000 s, it holds 0.995 s" },
         { "AIFF cut short", "cut.aiff", writeCutAiff, {}, badInputExit, "input is truncated: its header says 5.0 s, it holds 1.0 s" },
         { "FLAC without frames", "frameless.flac", [] (auto& p) { writeCutFlac (p, endOfFlacMetadata); }, {}, badInputExit, "input file holds no audio" },
         { "FLAC cut in a frame", "cut.flac", [] (auto& p) { writeCutFlac (p, [] (const Bytes& b) { return b.size() / 3; }); }, {}, badInputExit, "input" },
@@ -161,6 +163,7 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
         { "4 kHz", "slow.wav", [] (auto& p) { writeBytes (p, wholeWav (1, 4000, 4000)); }, {}, badInputExit, "input's sample rate is 4000 Hz" },
         { "three channels measured", "three.wav", [] (auto& p) { writeBytes (p, wholeWav (3, rate, rate)); }, { "--measure" }, badInputExit, "input has 3 channels; only mono and stereo files can be measured" },
         { "no extension on the output", "good.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, rate)); }, { "--out", "out" }, badOutputExit, "cannot tell the output format: the file name has no extension (use .wav, .flac, .mp3, .opus, .ogg or .m4a)" },
+        { "WAV streamed by sox", "sox.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0x7FFFF000)); }, {}, 0, "1.0 s, 48000 Hz" },
         { "streamed WAV, its length unknown", "streamed.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0xFFFFFFFF)); }, {}, 0, "1.0 s, 48000 Hz" },
         { "MP3 with damaged frames", "damaged.mp3", writeDamagedMp3, { "--preset", "speech" }, 0, "48000 Hz, stereo in" },
         { "defaults change nothing", "plain.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, 2 * rate)); }, {}, 0, "applied gain   none: at these settings the plug-in left the level as it was (for leveling, try --preset gentle, music or speech)" },

@@ -76,7 +76,7 @@ TEST (CommandLine, AMalformedCommandLineIsAUsageErrorNamingWhatIsWrong)
         { { "--bpm", "1000", "a", "b" }, "\"1000\"" },
         { { "--block" }, "--block needs a value" },
         { { "--depth", "8", "a", "b" }, "\"8\"" },
-        { { "--format", "aiff", "--out-dir", "o", "a" }, "\"aiff\"" },
+        { { "--format", "doc", "--out-dir", "o", "a" }, "\"doc\"" },
         { { "--loudness", "loud", "a", "b" }, "\"loud\"" },
         { { "--loudness", "-90", "a", "b" }, "\"-90\"" },
         { { "--time-signature", "3/5", "--bpm", "90", "a", "b" }, "\"3/5\"" },
@@ -105,10 +105,14 @@ TEST (CommandLine, AMalformedCommandLineIsAUsageErrorNamingWhatIsWrong)
     }
 }
 
-TEST (CommandLine, HelpNamesEveryOutputFormatDepthAndNamedTarget)
+TEST (CommandLine, HelpNamesEveryOptionOutputFormatDepthAndNamedTarget)
 {
     const auto help = helpText();
     std::vector<std::string> named;
+
+    for (const auto& option : optionNames())
+        if (option != optionName::resultDescriptor)
+            named.push_back (option);
 
     for (const auto& format : outputFormats())
         named.insert (named.end(), { format.name, format.title });

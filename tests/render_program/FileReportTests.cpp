@@ -56,13 +56,13 @@ std::vector<FileReport> sampleRows()
     return { finished, failed, FileReport {} };
 }
 
-TEST (FileReport, ARowSentAsALineReadsBackTheSame)
+TEST (FileReport, ARowSentAsFieldsReadsBackTheSame)
 {
     for (const auto& row : sampleRows())
     {
-        const auto line = row.toLine();
-        ASSERT_EQ (line.find ('\n'), line.size() - 1) << "one line, ended";
-        const auto back = FileReport::fromLine (line.substr (0, line.size() - 1));
+        const auto line = row.fields();
+        ASSERT_EQ (line.find ('\n'), std::string::npos) << "one line";
+        const auto back = FileReport::fromFields (line);
 
         EXPECT_EQ (back.file, row.file);
         EXPECT_EQ (back.status, row.status);
@@ -118,10 +118,20 @@ TEST (FileReport, JsonGivesNullForAbsentFiguresAndEscapesText)
     const auto rows = sampleRows();
     const auto finished = rows[0].jsonObject(), failed = rows[1].jsonObject();
 
-    EXPECT_NE (finished.find ("\"range_in_lu\": null"), std::string::npos) << finished;
-    EXPECT_NE (finished.find ("\"gain_db\": 7.25"), std::string::npos) << finished;
-    EXPECT_NE (failed.find ("\"file\": \"takes/\\\"quoted\\\".wav\""), std::string::npos) << failed;
-    EXPECT_NE (failed.find ("first line\\u000asecond\\u0009line"), std::string::npos) << failed;
+    const struct
+    {
+        const std::string& object;
+        std::string part;
+    } expected[] = {
+        { finished, "\"range_in_lu\": null" },
+        { finished, "\"gain_db\": 7.25" },
+        { failed, "\"file\": \"takes/\\\"quoted\\\".wav\"" },
+        { failed, "first line\\u000asecond\\u0009line" },
+    };
+
+    for (const auto& e : expected)
+        EXPECT_NE (e.object.find (e.part), std::string::npos) << e.part << " in " << e.object;
+
     EXPECT_EQ (failed.find ('\n'), std::string::npos) << failed;
 }
 } // namespace

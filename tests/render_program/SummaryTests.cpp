@@ -16,6 +16,8 @@ std::string oneDecimal (double value)
     return text;
 }
 
+bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
+
 TEST (Summary, AFigureThatCouldNotBeMeasuredShowsAsADash)
 {
     EXPECT_EQ (loudnessText (std::nullopt, "LUFS"), "- LUFS");
@@ -38,25 +40,24 @@ TEST (Summary, TheFinishingLinesGiveEveryFileItsFiguresAndTheTarget)
     const auto text = finishingSummary (input, leveled, { -16.0, -1.0 }, finishing);
 
     for (const auto value : { -21.37, -30.61, -16.02, 9.12, 6.04, 5.51, -0.42, -6.33, -1.13 })
-        EXPECT_NE (text.find (oneDecimal (value)), std::string::npos) << value << "\n"
-                                                                      << text;
+        EXPECT_TRUE (contains (text, oneDecimal (value))) << value << "\n"
+                                                          << text;
 
-    EXPECT_NE (text.find ("(target -16.0)"), std::string::npos) << text;
-    EXPECT_NE (text.find ("(ceiling -1.0)"), std::string::npos) << text;
-    EXPECT_NE (text.find ("+14.6 dB"), std::string::npos) << text;
-    EXPECT_NE (text.find ("largest reduction 3.3 dB, more than 1 dB 2.5% of the time"), std::string::npos) << text;
-    EXPECT_EQ (text.find ("passes"), std::string::npos) << "one pass is not mentioned\n"
-                                                        << text;
-    EXPECT_EQ (text.find ("note"), std::string::npos) << text;
+    for (const auto* shown : { "(target -16.0)", "(ceiling -1.0)", "+14.6 dB", "largest reduction 3.3 dB, more than 1 dB 2.5% of the time" })
+        EXPECT_TRUE (contains (text, shown)) << shown << "\n"
+                                             << text;
+
+    EXPECT_FALSE (contains (text, "passes")) << "one pass is not mentioned\n"
+                                             << text;
+    EXPECT_FALSE (contains (text, "note")) << text;
 
     // Silence in: no loudness, no range, and a peak of minus infinity.
     finishing.loudnessReached = false;
     finishing.passes = 2;
     const auto quiet = finishingSummary (silent, silent, { std::nullopt, -1.0 }, finishing);
-    EXPECT_NE (quiet.find ("      -        -"), std::string::npos) << quiet;
-    EXPECT_NE (quiet.find ("   -inf     -inf"), std::string::npos) << quiet;
-    EXPECT_NE (quiet.find ("(kept)"), std::string::npos) << quiet;
-    EXPECT_NE (quiet.find ("(2 passes)"), std::string::npos) << quiet;
-    EXPECT_NE (quiet.find ("note"), std::string::npos) << quiet;
+
+    for (const auto* shown : { "      -        -", "   -inf     -inf", "(kept)", "(2 passes)", "note" })
+        EXPECT_TRUE (contains (quiet, shown)) << shown << "\n"
+                                              << quiet;
 }
 } // namespace

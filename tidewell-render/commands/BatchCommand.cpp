@@ -3,6 +3,7 @@
 #include "finishing/LoudnessTargets.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/InterruptSignals.h"
+#include "tidewell-render/commands/WorkerMessages.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/OutputFormats.h"
@@ -79,41 +80,39 @@ std::vector<std::string> forwardedOptions (const Options& options)
     const auto add = [&] (const char* name, const std::string& value) { forwarded.insert (forwarded.end(), { name, value }); };
 
     if (! options.bundlePath.empty())
-        add ("--bundle", fs::absolute (options.bundlePath).string());
+        add (optionName::bundle, fs::absolute (options.bundlePath).string());
     if (! options.presetName.empty())
-        add ("--preset", options.presetName);
+        add (optionName::preset, options.presetName);
     if (! options.stateInPath.empty())
-        add ("--state-in", options.stateInPath);
+        add (optionName::stateIn, options.stateInPath);
     for (const auto& setting : options.settings)
-        add ("--set", setting);
+        add (optionName::set, setting);
     if (options.tempoBpm)
     {
-        add ("--bpm", numberArgument (*options.tempoBpm));
-        add ("--time-signature", std::to_string (options.beatsPerBar) + "/" + std::to_string (options.beatUnit));
+        add (optionName::bpm, numberArgument (*options.tempoBpm));
+        add (optionName::timeSignature, std::to_string (options.beatsPerBar) + "/" + std::to_string (options.beatUnit));
     }
-    add ("--block", std::to_string (options.blockSize));
+    add (optionName::block, std::to_string (options.blockSize));
     if (options.depth != OutputDepth::sameAsInput)
-        add ("--depth", depthName (options.depth));
+        add (optionName::depth, depthName (options.depth));
     if (options.monoAsStereo)
-        forwarded.push_back ("--stereo");
-    if (options.bitRate.kbps)
-        add ("--bitrate", std::to_string (*options.bitRate.kbps));
-    if (options.bitRate.variable)
-        forwarded.push_back ("--vbr");
-    if (options.tags == TagChoice::carryWithReplayGain)
-        add ("--tags", "replaygain");
-    if (options.tags == TagChoice::none)
-        add ("--tags", "none");
-    if (options.loudnessLufs)
-        add ("--loudness", options.loudnessName.empty() ? numberArgument (*options.loudnessLufs) : options.loudnessName);
-    if (options.rateHz)
-        add ("--rate", std::to_string (*options.rateHz));
+        forwarded.push_back (optionName::stereo);
     if (options.downmixToMono)
-        forwarded.push_back ("--mono");
+        forwarded.push_back (optionName::mono);
+    if (options.rateHz)
+        add (optionName::rate, std::to_string (*options.rateHz));
+    if (options.bitRate.kbps)
+        add (optionName::bitRate, std::to_string (*options.bitRate.kbps));
+    if (options.bitRate.variable)
+        forwarded.push_back (optionName::variableBitRate);
+    if (options.tags != TagChoice::carry)
+        add (optionName::tags, tagChoiceName (options.tags));
+    if (options.loudnessLufs)
+        add (optionName::loudness, options.loudnessName.empty() ? numberArgument (*options.loudnessLufs) : options.loudnessName);
     if (const auto ceiling = options.ceilingDb())
-        add ("--true-peak", numberArgument (*ceiling));
+        add (optionName::truePeak, numberArgument (*ceiling));
 
-    forwarded.insert (forwarded.end(), { "-q", "--result-fd", std::to_string (resultDescriptor) });
+    forwarded.insert (forwarded.end(), { optionName::quiet, optionName::resultDescriptor, std::to_string (resultDescriptor) });
     return forwarded;
 }
 
@@ -133,8 +132,8 @@ struct FileRun
     std::size_t index = 0;
     pid_t process = -1;
     int resultPipe = -1, errorPipe = -1;
-    std::string resultText, errorText, stage = "starting";
-    double fraction = 0.0;
+    std::string resultText, errorText;
+    RunMessages messages;
     std::chrono::steady_clock::time_point started;
 };
 
@@ -221,34 +220,13 @@ void drain (int& descriptor, std::string& text)
     }
 }
 
-/** The latest "progress STAGE FRACTION" line, and the result line once it has come. */
-void readProgress (FileRun& run)
-{
-    std::size_t lineStart = 0;
-
-    for (auto end = run.resultText.find ('\n'); end != std::string::npos; end = run.resultText.find ('\n', lineStart))
-    {
-        const auto line = run.resultText.substr (lineStart, end - lineStart);
-        lineStart = end + 1;
-        char stage[32] {};
-        double fraction = 0.0;
-
-        if (std::sscanf (line.c_str(), "progress %31s %lf", stage, &fraction) == 2)
-        {
-            run.stage = stage;
-            run.fraction = fraction;
-        }
-    }
-}
-
 FileReport finishedReport (const FileRun& run, int status, const std::string& input, const std::string& output)
 {
-    const auto resultStart = run.resultText.find ("result\t");
     FileReport report;
 
-    if (resultStart != std::string::npos && status == 0)
+    if (run.messages.result && status == 0)
     {
-        report = FileReport::fromLine (run.resultText.substr (resultStart, run.resultText.find ('\n', resultStart) - resultStart));
+        report = *run.messages.result;
     }
     else
     {
@@ -301,12 +279,14 @@ public:
         for (const auto& run : running)
         {
             char line[512];
-            std::snprintf (line, sizeof (line), "  %3d%% %-9s %s\n", static_cast<int> (run.fraction * 100.0), run.stage.c_str(),
+            std::snprintf (line, sizeof (line), "  %3d%% %-9s %s\n", static_cast<int> (run.messages.fraction * 100.0), stageName (run.messages.stage),
                            fs::path (inputs[run.index]).filename().string().c_str());
             text += line;
             // Leveling is the first half of a finished file's work, near enough.
-            overall += (run.stage == "finishing" ? 0.5 + 0.5 * run.fraction : run.stage == "leveling" ? 0.5 * run.fraction
-                                                                                                      : 0.0);
+            const auto stage = run.messages.stage;
+            const auto fraction = run.messages.fraction;
+            overall += stage == RunStage::finishing ? 0.5 + 0.5 * fraction : stage == RunStage::leveling ? 0.5 * fraction
+                                                                                                         : 0.0;
         }
 
         char line[128];
@@ -363,9 +343,9 @@ void writeReport (const std::string& path, const std::vector<FileReport>& rows)
 
     file.commit();
 }
-} // namespace
-
-int runBatchCommand (const Options& options)
+/** Refuses what many files at once cannot do, and checks that the report can be written,
+    before any work starts. */
+void checkBatchOptions (const Options& options)
 {
     if (! options.plotPath.empty() || ! options.stateOutPath.empty())
         throw RenderFailure (ExitCode::usage, "--plot and --state-out take one file, not --out-dir (see --help)");
@@ -377,18 +357,18 @@ int runBatchCommand (const Options& options)
         if (extension != ".csv" && extension != ".json")
             throw RenderFailure (ExitCode::usage, "--report writes .csv or .json, not " + inQuotes (options.reportPath) + " (see --help)");
     }
+}
 
-    // The output folder is made first: the report may go into it.
+/** Each input's output in the folder (made if need be). Two inputs that would write the same
+    file are refused before anything is written. */
+std::vector<std::string> outputPathsFor (const Options& options)
+{
     std::error_code error;
     fs::create_directories (options.outputFolder, error);
 
     if (! fs::is_directory (options.outputFolder, error))
         throw RenderFailure (ExitCode::badOutput, "cannot make the output folder: " + inQuotes (options.outputFolder));
 
-    if (! options.reportPath.empty())
-        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
-
-    // Two inputs that would write the same file are refused before anything is written.
     std::vector<std::string> outputs;
     std::map<std::string, std::string> firstInputFor;
 
@@ -401,6 +381,83 @@ int runBatchCommand (const Options& options)
 
         outputs.push_back (output);
     }
+
+    return outputs;
+}
+
+/** Waits a little for any run to say something, and reads what each has said. */
+void readFromRuns (std::vector<FileRun>& running)
+{
+    std::vector<pollfd> watched;
+
+    for (const auto& run : running)
+        for (const auto descriptor : { run.resultPipe, run.errorPipe })
+            if (descriptor >= 0)
+                watched.push_back ({ descriptor, POLLIN, 0 });
+
+    ::poll (watched.data(), watched.size(), pollMilliseconds);
+
+    for (auto& run : running)
+    {
+        for (const auto& entry : watched)
+        {
+            if (entry.revents == 0)
+                continue;
+
+            if (entry.fd == run.resultPipe)
+                drain (run.resultPipe, run.resultText);
+            else if (entry.fd == run.errorPipe)
+                drain (run.errorPipe, run.errorText);
+        }
+
+        run.messages.read (run.resultText, run.resultPipe < 0);
+    }
+}
+
+/** Files the report of each run that has ended and takes it out of `running`. */
+void collectEndedRuns (std::vector<FileRun>& running, const Options& options, const std::vector<std::string>& outputs,
+                       std::vector<FileReport>& reports, ProgressDisplay& display, std::size_t& done)
+{
+    // A run is over when both its pipes have closed and its process has ended.
+    for (auto it = running.begin(); it != running.end();)
+    {
+        int status = 0;
+
+        if (it->resultPipe >= 0 || it->errorPipe >= 0 || ::waitpid (it->process, &status, 0) != it->process)
+        {
+            ++it;
+            continue;
+        }
+
+        const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
+        reports[it->index] = finishedReport (*it, exitCode, options.inputPaths[it->index], outputs[it->index]);
+        display.fileDone (reports[it->index], ++done);
+        it = running.erase (it);
+
+        for (std::size_t slot = 0; slot < runningProcesses.size(); ++slot)
+            runningProcesses[slot].store (slot < running.size() ? running[slot].process : 0);
+    }
+}
+
+/** 0 only if every file succeeded, else the first failure's code. */
+int batchExitCode (const std::vector<FileReport>& reports)
+{
+    for (const auto& report : reports)
+        if (report.status != "ok")
+            return report.exitCode;
+
+    return 0;
+}
+} // namespace
+
+int runBatchCommand (const Options& options)
+{
+    checkBatchOptions (options);
+    const auto outputs = outputPathsFor (options);
+
+    // Checked once the output folder is made: the report may go into it.
+    if (! options.reportPath.empty())
+        AtomicOutputFile check (options.reportPath); // the folder is writable before any work starts
 
     const auto executable = ownExecutable();
     const auto forwarded = forwardedOptions (options);
@@ -426,51 +483,8 @@ int runBatchCommand (const Options& options)
         if (interruptedBy.load() != 0 && running.empty())
             break;
 
-        std::vector<pollfd> watched;
-
-        for (const auto& run : running)
-            for (const auto descriptor : { run.resultPipe, run.errorPipe })
-                if (descriptor >= 0)
-                    watched.push_back ({ descriptor, POLLIN, 0 });
-
-        ::poll (watched.data(), watched.size(), pollMilliseconds);
-
-        for (auto& run : running)
-        {
-            for (const auto& entry : watched)
-            {
-                if (entry.revents == 0)
-                    continue;
-
-                if (entry.fd == run.resultPipe)
-                    drain (run.resultPipe, run.resultText);
-                else if (entry.fd == run.errorPipe)
-                    drain (run.errorPipe, run.errorText);
-            }
-
-            readProgress (run);
-        }
-
-        // A run is over when both its pipes have closed and its process has ended.
-        for (auto it = running.begin(); it != running.end();)
-        {
-            int status = 0;
-
-            if (it->resultPipe >= 0 || it->errorPipe >= 0 || ::waitpid (it->process, &status, 0) != it->process)
-            {
-                ++it;
-                continue;
-            }
-
-            const auto exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : 128 + WTERMSIG (status);
-            reports[it->index] = finishedReport (*it, exitCode, options.inputPaths[it->index], outputs[it->index]);
-            display.fileDone (reports[it->index], ++done);
-            it = running.erase (it);
-
-            for (std::size_t slot = 0; slot < runningProcesses.size(); ++slot)
-                runningProcesses[slot].store (slot < running.size() ? running[slot].process : 0);
-        }
-
+        readFromRuns (running);
+        collectEndedRuns (running, options, outputs, reports, display, done);
         display.draw (running, options.inputPaths, done);
     }
 
@@ -487,10 +501,6 @@ int runBatchCommand (const Options& options)
     if (! options.reportPath.empty())
         writeReport (options.reportPath, reports);
 
-    for (const auto& report : reports)
-        if (report.status != "ok")
-            return report.exitCode;
-
-    return 0;
+    return batchExitCode (reports);
 }
 } // namespace tidewell::render

@@ -10,6 +10,7 @@
 #include "tidewell-render/Presets.h"
 #include "tidewell-render/commands/FinishingPass.h"
 #include "tidewell-render/commands/RenderLoop.h"
+#include "tidewell-render/commands/WorkerMessages.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
 #include "tidewell-render/files/LoudnessTags.h"
@@ -145,8 +146,8 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     report.rangeOut = output.rangeLu;
     report.truePeakOut = output.truePeakDb;
 
-    const auto line = report.toLine();
-    [[maybe_unused]] const auto written = ::write (options.resultDescriptor, line.data(), line.size());
+    const auto message = resultMessage (report);
+    [[maybe_unused]] const auto written = ::write (options.resultDescriptor, message.data(), message.size());
 }
 
 /** Carries the input's tags into the finished temporary file, with its loudness tags when
@@ -260,7 +261,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     };
 
     const auto started = std::chrono::steady_clock::now();
-    ProgressBar progress (frames, sampleRate, ! options.quiet, "finishing");
+    ProgressBar progress (frames, sampleRate, ! options.quiet, RunStage::finishing);
     const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();

@@ -1,15 +1,23 @@
 #include "tidewell-render/files/PromisedLength.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace tidewell::render
 {
 namespace
 {
 constexpr int maxChunksBeforeTheAudio = 64;
-constexpr std::uint32_t streamedDataSize = 0xFFFFFFFF;
+// What programs writing to a pipe put for the data size they cannot know: ffmpeg's and sox's.
+constexpr std::uint32_t streamedDataSizes[] = { 0xFFFFFFFF, 0x7FFFF000 };
+
+bool isStreamedDataSize (std::uint32_t size)
+{
+    return std::find (std::begin (streamedDataSizes), std::end (streamedDataSizes), size) != std::end (streamedDataSizes);
+}
 
 std::optional<int> bytesPerSample (int format)
 {
@@ -94,10 +102,10 @@ std::optional<std::uint64_t> waveDataBytes (ChunkReader& reader, bool isRf64)
 
         if (std::memcmp (header.data(), "data", 4) == 0)
         {
-            if (isRf64 && size == streamedDataSize)
+            if (isRf64 && size == 0xFFFFFFFF)
                 return rf64DataBytes;
 
-            return size == streamedDataSize ? std::nullopt : std::optional<std::uint64_t> (size);
+            return isStreamedDataSize (size) ? std::nullopt : std::optional<std::uint64_t> (size);
         }
 
         if (! reader.skip (static_cast<std::uint64_t> (size) + (size & 1)))

@@ -13,11 +13,22 @@ namespace tidewell::render
 {
 namespace
 {
-std::string seconds (std::int64_t frames, int sampleRate)
+std::string seconds (std::int64_t frames, int sampleRate, int decimals)
 {
     char text[48];
-    std::snprintf (text, sizeof (text), "%.1f s", static_cast<double> (frames) / static_cast<double> (sampleRate));
+    std::snprintf (text, sizeof (text), "%.*f s", decimals, static_cast<double> (frames) / static_cast<double> (sampleRate));
     return text;
+}
+
+/** "input is truncated: its header says 51.3 s, it holds 7.8 s", with as many decimals as
+    it takes to tell the two apart (a file a few frames short). */
+std::string truncation (std::int64_t promised, std::int64_t held, int sampleRate)
+{
+    for (const auto decimals : { 1, 3 })
+        if (seconds (promised, sampleRate, decimals) != seconds (held, sampleRate, decimals))
+            return "input is truncated: its header says " + seconds (promised, sampleRate, decimals) + ", it holds " + seconds (held, sampleRate, decimals);
+
+    return "input is truncated: its header says " + std::to_string (promised) + " frames, it holds " + std::to_string (held);
 }
 
 /** While it lives, whatever a decoder writes on standard error goes nowhere: the MP3 decoder
@@ -85,7 +96,7 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
     {
         // The MP3 decoder complains while the file is opened too.
         const StandardErrorSilenced quiet (true);
-        file = sf_open (path.c_str(), SFM_READ, &info);
+        file.reset (sf_open (path.c_str(), SFM_READ, &info));
     }
 
     if (file == nullptr)
@@ -117,10 +128,10 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
     if (file != nullptr)
     {
         if (const auto promised = framesTheHeaderPromises (path, info); promised && *promised > info.frames)
-            badInput ("input is truncated: its header says " + seconds (*promised, info.samplerate) + ", it holds " + seconds (info.frames, info.samplerate));
+            badInput (truncation (*promised, info.frames, info.samplerate));
 
         // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
-        sf_command (file, SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        sf_command (file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
     }
 
     if (rateHz && *rateHz != static_cast<int> (fileSampleRate()))
@@ -130,11 +141,7 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
     }
 }
 
-SoundFileReader::~SoundFileReader()
-{
-    if (file != nullptr)
-        sf_close (file);
-}
+SoundFileReader::~SoundFileReader() = default;
 
 int SoundFileReader::read (float* interleaved, int frames)
 {
@@ -153,11 +160,11 @@ int SoundFileReader::readFile (float* interleaved, int frames)
     {
         {
             const StandardErrorSilenced quiet (isMpeg);
-            got = sf_readf_float (file, interleaved, frames);
+            got = sf_readf_float (file.get(), interleaved, frames);
         }
 
-        if (got < 0 || (got == 0 && sf_error (file) != SF_ERR_NO_ERROR))
-            throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file)) + "): " + inQuotes (shown));
+        if (got < 0 || (got == 0 && sf_error (file.get()) != SF_ERR_NO_ERROR))
+            throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file.get())) + "): " + inQuotes (shown));
     }
 
     const auto samples = static_cast<std::size_t> (got) * static_cast<std::size_t> (channels());
@@ -185,7 +192,7 @@ void SoundFileReader::checkTheEnd()
         throw RenderFailure (ExitCode::badInput, "input file holds no audio: " + inQuotes (shown));
 
     if (file != nullptr && countIsExact (info.format) && framesDelivered < info.frames)
-        throw RenderFailure (ExitCode::badInput, "input is truncated: its header says " + seconds (info.frames, info.samplerate) + ", it holds " + seconds (framesDelivered, info.samplerate) + ": " + inQuotes (shown));
+        throw RenderFailure (ExitCode::badInput, truncation (info.frames, framesDelivered, info.samplerate) + ": " + inQuotes (shown));
 }
 
 OutputDepth SoundFileReader::naturalDepth() const noexcept

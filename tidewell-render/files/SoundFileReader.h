@@ -67,8 +67,13 @@ private:
     int readFile (float* interleaved, int frames);
     void checkTheEnd();
 
+    struct Closer
+    {
+        void operator() (SNDFILE* open) const noexcept { sf_close (open); }
+    };
+
     SF_INFO info {};
-    SNDFILE* file = nullptr;
+    std::unique_ptr<SNDFILE, Closer> file; // closed however the constructor ends
     std::unique_ptr<DecodedFileReader> decoded;
     std::unique_ptr<Resampler> resampler;
     std::optional<int> convertedRate;

@@ -2,6 +2,7 @@
 
 #include "foundation/JsonText.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -89,12 +90,14 @@ std::string csvCell (const std::string& text)
 }
 } // namespace
 
-std::string FileReport::toLine() const
+std::string FileReport::fields() const
 {
-    std::string line = "result";
+    std::string line;
 
     const auto addField = [&line] (const char* name, const std::string& value) {
-        line.push_back ('\t');
+        if (! line.empty())
+            line.push_back ('\t');
+
         line.append (name);
         line.push_back ('=');
         line.append (value);
@@ -108,21 +111,19 @@ std::string FileReport::toLine() const
     for (const auto& field : numberFields)
         addField (field.name, numberText (this->*field.member, "%.6g"));
 
-    line.push_back ('\n');
     return line;
 }
 
-FileReport FileReport::fromLine (const std::string& line)
+FileReport FileReport::fromFields (const std::string& line)
 {
     FileReport report;
-    std::size_t start = line.find ('\t');
 
-    while (start != std::string::npos)
+    for (std::size_t start = 0; start <= line.size();)
     {
-        const auto end = line.find ('\t', start + 1);
-        const auto field = line.substr (start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        const auto end = std::min (line.find ('\t', start), line.size());
+        const auto field = line.substr (start, end - start);
         const auto equals = field.find ('=');
-        start = end;
+        start = end + 1;
 
         if (equals == std::string::npos)
             continue;

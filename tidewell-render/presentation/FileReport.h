@@ -16,9 +16,10 @@ struct FileReport
         nonFiniteSamples, // input samples that were NaN or infinite, read as silence
         clampedSamples; // leveled samples the plug-in held at full scale
 
-    /** One line of tab-separated name=value fields: how a render hands its row to the batch. */
-    std::string toLine() const;
-    static FileReport fromLine (const std::string& line);
+    /** The row as tab-separated name=value fields on one line (without its end), as a file's
+        run hands it to the batch (WorkerMessages.h); absent figures are empty. */
+    std::string fields() const;
+    static FileReport fromFields (const std::string& fields);
 
     static std::string csvHeader();
     std::string csvRow() const;

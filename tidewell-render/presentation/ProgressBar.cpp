@@ -15,10 +15,10 @@ constexpr auto reportInterval = std::chrono::milliseconds (200);
 int reportDescriptor = -1;
 } // namespace
 
-ProgressBar::ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, const char* stageName)
+ProgressBar::ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, RunStage runStage)
     : total (std::max<std::int64_t> (1, totalFrames)), rate (sampleRate),
       shown (allowed && ::isatty (STDERR_FILENO) && static_cast<double> (totalFrames) / sampleRate > minimumSeconds),
-      stage (stageName)
+      stage (runStage)
 {
 }
 
@@ -31,9 +31,8 @@ void ProgressBar::update (std::int64_t framesDone)
     if (reportDescriptor >= 0 && now - lastReport >= reportInterval)
     {
         lastReport = now;
-        char line[64];
-        const auto length = std::snprintf (line, sizeof (line), "progress %s %.3f\n", stage, std::clamp (static_cast<double> (framesDone) / static_cast<double> (total), 0.0, 1.0));
-        [[maybe_unused]] const auto written = ::write (reportDescriptor, line, static_cast<std::size_t> (length));
+        const auto message = progressMessage (stage, static_cast<double> (framesDone) / static_cast<double> (total));
+        [[maybe_unused]] const auto written = ::write (reportDescriptor, message.data(), message.size());
     }
 
     if (! shown)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tidewell-render/commands/WorkerMessages.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -12,10 +14,10 @@ class ProgressBar
 public:
     static constexpr double minimumSeconds = 5.0;
 
-    ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, const char* stageName = "leveling");
+    ProgressBar (std::int64_t totalFrames, double sampleRate, bool allowed, RunStage runStage = RunStage::leveling);
 
-    /** Sends "progress STAGE FRACTION" lines to this descriptor as well (the batch runner's
-        pipe), whether or not a bar is drawn. */
+    /** Sends progress messages (WorkerMessages.h) to this descriptor as well (the batch
+        runner's pipe), whether or not a bar is drawn. */
     static void reportTo (int descriptor) noexcept;
 
     void update (std::int64_t framesDone);
@@ -31,7 +33,7 @@ private:
     std::int64_t total;
     double rate;
     bool shown;
-    const char* stage;
+    RunStage stage;
     std::chrono::steady_clock::time_point lastDraw {}, lastReport {};
 };
 } // namespace tidewell::render
