@@ -2,7 +2,10 @@
 # tidewell-render's whole chain (leveling through the plug-in, measuring, limiting, writing)
 # beside a two-pass ffmpeg loudnorm run on the leveled file, which is what finishing took
 # before: the loudness and true peak each reaches (measured by tidewell-render --measure,
-# that is libebur128, on the files as written) and the time each takes on one core.
+# that is libebur128, on the files as written) and the time each takes on one core. A second
+# table delivers MP3 and M4A: tidewell-render's whole chain to the encoded file beside leveling,
+# the two-pass loudnorm and then encoding with ffmpeg, each delivered file measured as it
+# decodes by tidewell-render and, independently, by ffmpeg's ebur128=peak=true.
 # Needs a release build, espeak-ng, sox, python3-numpy and ffmpeg (for the comparison only).
 # Usage: [CORE=n] bench/finishing-vs-loudnorm.sh [minutes of audio per file, default 3]
 # (CORE: the core every timed run is pinned to, default 0; choose an idle one)
@@ -42,11 +45,19 @@ done
 declare -A settings=([demo]="--preset music --bpm 120" [speech]="--preset speech")
 declare -A ceilings=([podcast]=-1 [ebu-r128]=-1 [atsc-a85]=-2 [streaming]=-1)
 declare -A lufs=([podcast]=-16 [ebu-r128]=-23 [atsc-a85]=-24 [streaming]=-14)
+declare -A loudnorm_time=([none]=0)
+declare -A encoders=([mp3]="-c:a libmp3lame -b:a 128k" [m4a]="-c:a aac -b:a 128k")
+level_times=()
 
 cpu_seconds() {  # runs a command on one core; prints its user + system seconds
   local times="$work/times"
   taskset -c "$core" /usr/bin/time -f "%U %S" -o "$times" "$@" > /dev/null 2>&1 || { echo "finishing-vs-loudnorm: failed: $*" >&2; exit 1; }
   awk '{ printf "%.2f", $1 + $2 }' "$times"
+}
+
+ffmpeg_meter() {  # prints "integrated truepeak" of a file as ffmpeg's ebur128 filter reads it
+  ffmpeg -hide_banner -nostats -i "$1" -af ebur128=peak=true -f null - 2>&1 \
+    | awk '/Summary/ { summary = 1 } summary && /I:/ { i = $2 } summary && /Peak:/ { p = $2 } END { print i, p }'
 }
 
 measure() {  # prints "integrated range truepeak" of a file
@@ -62,6 +73,7 @@ for name in demo speech; do
   read -r -a chosen <<< "${settings[$name]}"
   "$tool" --bundle "$bundle" "${chosen[@]}" -q "$work/$name.wav" "$work/$name-leveled.wav"
   level_time="$(cpu_seconds "$tool" --bundle "$bundle" "${chosen[@]}" -q "$work/$name.wav" "$work/$name-leveled.wav")"
+  level_times+=("$name=$level_time")
   read -r leveled_lufs leveled_lra leveled_tp < <(measure "$work/$name-leveled.wav")
   echo "$name: ${seconds%.*} s; leveled $leveled_lufs LUFS, LRA $leveled_lra LU, $leveled_tp dBTP (leveling alone: $level_time s)"
 
@@ -78,11 +90,42 @@ for name in demo speech; do
       values="$(python3 -c "import json,sys; m=json.loads(sys.argv[1]); print('measured_I=%s:measured_TP=%s:measured_LRA=%s:measured_thresh=%s:offset=%s' % (m['input_i'], m['input_tp'], m['input_lra'], m['input_thresh'], m['target_offset']))" "$first")"
       taskset -c "$core" /usr/bin/time -f "%U %S" -o "$work/t2" ffmpeg -hide_banner -nostats -y -i "$work/$name-leveled.wav" -af "$filter:$values:linear=true" -ar 48000 -c:a pcm_s24le "$work/$name-$target-loudnorm.wav" > /dev/null 2>&1
       theirs_time="$(cat "$work/t1" "$work/t2" | awk '{ s += $1 + $2 } END { printf "%.2f", s }')"
+      loudnorm_time["$name-$target"]="$theirs_time"
       read -r theirs_lufs theirs_lra theirs_tp < <(measure "$work/$name-$target-loudnorm.wav")
       theirs="$theirs_lufs $theirs_lra $theirs_tp ${theirs_time}+${level_time}"
       speedup="$(python3 -c "print('%.1fx' % (($theirs_time + $level_time) / $ours_time))")"
     fi
 
     printf "%-7s %-10s | %6s %5s %5s %6s %5sx | %-32s | %s\n" "$name" "$target" "$ours_lufs" "$ours_lra" "$ours_tp" "$ours_time" "$ours_speed" "$theirs" "$speedup"
+  done
+done
+
+command -v ffmpeg > /dev/null || exit 0
+echo
+echo "Delivered at 128 kb/s, measured as decoded: tidewell-render --measure (libebur128) / ffmpeg ebur128=peak=true"
+printf "%-7s %-10s %-4s | %-44s | %-44s | %s\n" "file" "target" "as" "tidewell-render: LUFS dBTP / ffmpeg LUFS dBTP, s, xRT" "level + loudnorm + encode: LUFS dBTP / ffmpeg, s" "speed-up"
+for entry in "${level_times[@]}"; do
+  name="${entry%%=*}"
+  level_time="${entry#*=}"
+  seconds="$(soxi -D "$work/$name.wav")"
+  read -r -a chosen <<< "${settings[$name]}"
+  for target in podcast streaming; do
+    for as in mp3 m4a; do
+      ours_time="$(cpu_seconds "$tool" --bundle "$bundle" "${chosen[@]}" --loudness "$target" --bitrate 128 -q "$work/$name.wav" "$work/$name-$target.$as")"
+      read -r ours_lufs _ ours_tp < <(measure "$work/$name-$target.$as")
+      read -r ours_ffmpeg_lufs ours_ffmpeg_tp < <(ffmpeg_meter "$work/$name-$target.$as")
+      ours_speed="$(python3 -c "print('%.0f' % ($seconds / $ours_time))")"
+
+      read -r -a encoder <<< "${encoders[$as]}"
+      encode_time="$(cpu_seconds ffmpeg -hide_banner -nostats -y -i "$work/$name-$target-loudnorm.wav" "${encoder[@]}" "$work/$name-$target-loudnorm.$as")"
+      read -r theirs_lufs _ theirs_tp < <(measure "$work/$name-$target-loudnorm.$as")
+      read -r theirs_ffmpeg_lufs theirs_ffmpeg_tp < <(ffmpeg_meter "$work/$name-$target-loudnorm.$as")
+      theirs_time="$(python3 -c "print('%.2f' % (${loudnorm_time[$name-$target]} + $level_time + $encode_time))")"
+      speedup="$(python3 -c "print('%.1fx' % ($theirs_time / $ours_time))")"
+
+      printf "%-7s %-10s %-4s | %6s %5s / %6s %5s %6s %5sx | %6s %5s / %6s %5s %6s      | %s\n" "$name" "$target" "$as" \
+        "$ours_lufs" "$ours_tp" "$ours_ffmpeg_lufs" "$ours_ffmpeg_tp" "$ours_time" "$ours_speed" \
+        "$theirs_lufs" "$theirs_tp" "$theirs_ffmpeg_lufs" "$theirs_ffmpeg_tp" "$theirs_time" "$speedup"
+    done
   done
 done

@@ -23,8 +23,13 @@ PACKAGES=(
   # DejaVu Sans (fonts-dejavu-core) also draws the editor's gear sign, U+2699.
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth sox libsndfile1-dev espeak-ng
+  # The delivery tests decode M4A with ffmpeg, a decoder apart from the tool's; the bench compares with its loudnorm.
+  ffmpeg
   # tidewell-render measures loudness (ITU-R BS.1770, EBU R 128) with libebur128.
   libebur128-dev
+  # It encodes MP3, Opus, Vorbis and AAC (M4A) and reads what FFmpeg reads through FFmpeg's
+  # libraries, carries tags with TagLib and changes the sample rate with libsoxr.
+  libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libtag1-dev libsoxr-dev
   # The LV2 tests load the bundle through Debian's lilv, as LV2 hosts do, and check its
   # description with lv2_validate (sord_validate comes with sordi).
   liblilv-dev lilv-utils lv2-dev sordi

@@ -5,6 +5,7 @@
 #include "foundation/ListText.h"
 #include "foundation/RenderFailure.h"
 #include "tidewell-render/files/OutputFormats.h"
+#include "tidewell-render/files/Resampler.h"
 
 #include <cctype>
 #include <charconv>
@@ -63,6 +64,7 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
     if (const auto* named = findNamedTarget (text))
     {
         options.loudnessLufs = named->loudnessLufs;
+        options.loudnessName = named->name;
         namedCeiling = named->truePeakDb;
         return;
     }
@@ -78,6 +80,7 @@ void parseLoudness (const std::string& text, Options& options, std::optional<dou
     }
 
     options.loudnessLufs = parseNumber ("--loudness", text, lowestTargetLufs, highestTargetLufs);
+    options.loudnessName.clear();
     namedCeiling.reset();
 }
 
@@ -88,6 +91,25 @@ std::string parseFormat (const std::string& text)
 
     return text;
 }
+
+constexpr TagChoice tagChoices[] = { TagChoice::carry, TagChoice::carryWithReplayGain, TagChoice::none };
+
+TagChoice parseTags (const std::string& text)
+{
+    std::vector<std::string> names;
+
+    for (const auto choice : tagChoices)
+    {
+        if (text == tagChoiceName (choice))
+            return choice;
+
+        names.emplace_back (tagChoiceName (choice));
+    }
+
+    usageError ("--tags takes " + spokenList (names, " or ") + ", got " + inQuotes (text));
+}
+
+constexpr int lowestBitRateKbpsAnyCodec = 6, highestBitRateKbpsAnyCodec = 510;
 
 void parseTimeSignature (const std::string& text, Options& options)
 {
@@ -109,8 +131,11 @@ constexpr std::size_t optionColumn = 2, descriptionColumn = 25, helpWidth = 80;
 /** An option and its description, as --help lays them out. */
 std::string optionLine (const std::string& option, const std::string& description)
 {
-    const auto padding = descriptionColumn - optionColumn > option.size() ? descriptionColumn - optionColumn - option.size() : 1;
-    return std::string (optionColumn, ' ') + option + std::string (padding, ' ') + description;
+    // An option too long for its column has its description on the next line.
+    if (optionColumn + option.size() + 1 > descriptionColumn)
+        return std::string (optionColumn, ' ') + option + "\n" + std::string (descriptionColumn, ' ') + description;
+
+    return std::string (optionColumn, ' ') + option + std::string (descriptionColumn - optionColumn - option.size(), ' ') + description;
 }
 
 /** A description broken at spaces onto lines that end before helpWidth, each one after the
@@ -162,6 +187,9 @@ std::map<std::string, Handler> valuedOptions (Options& options, Reading& reading
         { optionName::truePeak, [&] (const std::string& v) { options.truePeakDb = parseNumber (optionName::truePeak, v, lowestCeilingDb, highestCeilingDb); } },
         { "--out-dir", [&] (const std::string& v) { options.outputFolder = v.empty() ? std::string (".") : v; } },
         { "--format", [&] (const std::string& v) { options.outputFormat = parseFormat (v); } },
+        { optionName::bitRate, [&] (const std::string& v) { options.bitRate.kbps = parseNumber (optionName::bitRate, v, lowestBitRateKbpsAnyCodec, highestBitRateKbpsAnyCodec); } },
+        { optionName::tags, [&] (const std::string& v) { options.tags = parseTags (v); } },
+        { optionName::rate, [&] (const std::string& v) { options.rateHz = parseNumber (optionName::rate, v, lowestOutputRateHz, highestOutputRateHz); } },
         { "--jobs", [&] (const std::string& v) { options.jobs = parseNumber ("--jobs", v, 1, maxJobs); } },
         { "--report", [&] (const std::string& v) { options.reportPath = v; } },
         { optionName::resultDescriptor, [&] (const std::string& v) { options.resultDescriptor = parseNumber (optionName::resultDescriptor, v, 3, 1023); } },
@@ -175,6 +203,8 @@ std::map<std::string, bool*> flagOptions (Options& options)
         { "--list", &options.listParameters },
         { "--list-presets", &options.listPresets },
         { optionName::stereo, &options.monoAsStereo },
+        { optionName::variableBitRate, &options.bitRate.variable },
+        { optionName::mono, &options.downmixToMono },
         { optionName::quiet, &options.quiet },
         { "--quiet", &options.quiet },
         { "-h", &options.showHelp },
@@ -250,6 +280,9 @@ void checkCombinations (Options& options, const Reading& reading)
 
     if (! options.presetName.empty() && ! options.stateInPath.empty())
         usageError ("give either --preset or --state-in, not both");
+
+    if (options.monoAsStereo && options.downmixToMono)
+        usageError ("give either --mono or --stereo, not both");
 
     // A named target's ceiling applies unless --true-peak came too (in either order).
     if (reading.namedCeiling && ! options.truePeakDb)
@@ -334,6 +367,26 @@ std::vector<std::string> optionNames()
     return names;
 }
 
+const char* tagChoiceName (TagChoice choice) noexcept
+{
+    switch (choice)
+    {
+        case TagChoice::carry: return "keep";
+        case TagChoice::carryWithReplayGain: return "replaygain";
+        case TagChoice::none: return "none";
+    }
+
+    return "keep";
+}
+
+std::optional<double> Options::targetLufsFor (int channels) const
+{
+    if (loudnessLufs && ! loudnessName.empty() && channels == 1)
+        return *loudnessLufs - dualMonoDb;
+
+    return loudnessLufs;
+}
+
 std::optional<double> Options::ceilingDb() const
 {
     if (truePeakDb)
@@ -355,13 +408,14 @@ std::string helpTextBeforeTheExitCodes()
        tidewell-render [options] --list | --list-presets | --state-out FILE
 
 Levels an audio file through the Tidewell plug-in (its VST3 or LV2 bundle), loaded
-as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus and MP3 at any sample rate;
-writes )"
+as a DAW loads it. Reads WAV, AIFF, FLAC, Ogg Vorbis/Opus, MP3, M4A/AAC and the sound
+of video files at any sample rate; writes )"
         + spokenList (outputFormatTitles(), " or ")
-        + R"(, chosen by OUTPUT's extension. The output is aligned with the input
-sample for sample (the plug-in's look-ahead latency is compensated). A mono file is
-leveled on both channels and written back as mono; its loudness is measured as the one
-channel it is.
+        + R"(,
+chosen by OUTPUT's extension, with the input's tags. The output is aligned with the
+input sample for sample (the plug-in's look-ahead latency is compensated). A mono file
+is leveled on both channels and written back as mono; its loudness is measured as the
+one channel it is.
 
 Settings (applied in this order: preset or state file, then every --set):
   --preset NAME          start from a named preset (see --list-presets)
@@ -378,6 +432,18 @@ Rendering:
 )" + optionLine ("--depth " + joinedList (depthNames(), "|"), "output sample format (default: the input's; " + spokenList (outputFormatTitles (true), " and ") + " has no float)")
         + R"(
   --stereo               write a mono input as two channels
+  --mono                 write a stereo input as one channel, the mean of the two
+                         (what is measured and finished is that one channel)
+  --rate HZ              level, finish and write at this sample rate, 8000..384000
+                         (libsoxr, very-high quality)
+  --bitrate KBPS         MP3, Opus, Vorbis and M4A bit rate (default 128 stereo,
+                         64 mono; Opus 96 and 48)
+  --vbr                  MP3 at LAME's variable-rate quality that averages KBPS
+  --tags keep|replaygain|none
+                         carry the input's tags (title, artist, album, track, date,
+                         genre, comment, cover art; default keep), also write the
+                         finished file's ReplayGain 2.0 track gain and peak against
+                         -18 LUFS (R128_TRACK_GAIN for Opus), or write none
   --plot FILE.png        draw input level, output level and applied gain over time
   --bundle PATH          the Tidewell.vst3 or Tidewell.lv2 bundle to load
                          (default ~/.vst3/Tidewell.vst3)
@@ -386,13 +452,21 @@ Finishing (after leveling; without these the leveled file is written as it is):
   --loudness LUFS|NAME   bring the file's integrated loudness (ITU-R BS.1770,
                          EBU R 128 gating) to LUFS, -70..-5, or to a named target:
 )" + namedTargetListing()
-        + R"(  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
+        + R"(                         A named target applies to a mono file as it is heard,
+                         played on both speakers: 3 dB under the stereo figure
+                         measured as one channel (podcast: -19 LUFS); a number is
+                         the figure as measured, mono or stereo.
+  --true-peak DBTP       keep the true peak (4x oversampled) at or below DBTP,
                          -30..0 (default -1 with --loudness, or the named
                          target's); alone, a ceiling with no loudness change
                          The file is leveled into an unnamed 32-bit float file in
                          the output's folder and measured, then a gain and a true-peak
                          limiter bring it to the target; 16-bit output is dithered
-                         (TPDF). A file too short or too quiet to measure (under
+                         (TPDF). A lossy file is decoded after encoding and
+                         measured again; if its true peak passes the ceiling or
+                         its loudness is more than 0.1 LU off, it is encoded
+                         again with the ceiling lowered or the gain corrected.
+                         A file too short or too quiet to measure (under
                          )"
         + measurableDescription()
         + R"() is written without a loudness gain,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tidewell-render/files/LossyFormat.h"
 #include "tidewell-render/files/OutputDepths.h"
 
 #include <optional>
@@ -21,6 +22,11 @@ inline constexpr const char* timeSignature = "--time-signature";
 inline constexpr const char* block = "--block";
 inline constexpr const char* depth = "--depth";
 inline constexpr const char* stereo = "--stereo";
+inline constexpr const char* mono = "--mono";
+inline constexpr const char* rate = "--rate";
+inline constexpr const char* bitRate = "--bitrate";
+inline constexpr const char* variableBitRate = "--vbr";
+inline constexpr const char* tags = "--tags";
 inline constexpr const char* loudness = "--loudness";
 inline constexpr const char* truePeak = "--true-peak";
 inline constexpr const char* quiet = "-q";
@@ -29,6 +35,18 @@ inline constexpr const char* resultDescriptor = "--result-fd"; // the batch's ow
 
 /** The most files --jobs levels at once. */
 constexpr int maxJobs = 256;
+
+/** What --tags asks for: the input's tags carried (the default), with the finished file's
+    loudness tags added, or none written. */
+enum class TagChoice
+{
+    carry,
+    carryWithReplayGain,
+    none,
+};
+
+/** The word --tags takes for a choice. */
+const char* tagChoiceName (TagChoice choice) noexcept;
 
 /** Everything the command line asks for, checked for form but not yet against files or the plug-in. */
 struct Options
@@ -41,12 +59,16 @@ struct Options
     int beatsPerBar = 4, beatUnit = 4;
     int blockSize = 512;
     OutputDepth depth = OutputDepth::sameAsInput;
-    bool monoAsStereo = false;
+    BitRateChoice bitRate;
+    TagChoice tags = TagChoice::carry;
+    std::optional<int> rateHz; // --rate: the rate everything runs and is written at
+    bool monoAsStereo = false, downmixToMono = false;
     bool quiet = false;
     bool listParameters = false, listPresets = false, showHelp = false, showVersion = false;
 
     // Finishing: a loudness target and a true-peak ceiling for the written file.
     std::optional<double> loudnessLufs, truePeakDb;
+    std::string loudnessName; // the named target --loudness gave, if it gave one
 
     // Many files: every input into outputFolder under its own name.
     std::vector<std::string> inputPaths; // with --out-dir or --measure
@@ -64,6 +86,11 @@ struct Options
 
     /** The true-peak ceiling the written file keeps, if any. */
     std::optional<double> ceilingDb() const;
+
+    /** The loudness a file of `channels` is finished to: a named target applies to a mono
+        file as it is heard, as both speakers of a stereo pair play it (3 dB under the stereo
+        figure, measured as one channel); a number is the figure as measured. */
+    std::optional<double> targetLufsFor (int channels) const;
 };
 
 /** Reads the arguments after the program name; throws RenderFailure (usage) on malformed ones. */

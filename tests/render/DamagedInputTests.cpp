@@ -162,7 +162,7 @@ TEST_F (DamagedInput, IsRefusedAsNoAudioIsAndGoodInputSaysWhatItHeld)
         { "16.3 MHz", "fast.wav", [] (auto& p) { writeBytes (p, wholeWav (1, 16300000, rate)); }, { "--loudness", "podcast" }, badInputExit, "input's sample rate is 16300000 Hz; Tidewell levels 8000 to 768000 Hz" },
         { "4 kHz", "slow.wav", [] (auto& p) { writeBytes (p, wholeWav (1, 4000, 4000)); }, {}, badInputExit, "input's sample rate is 4000 Hz" },
         { "three channels measured", "three.wav", [] (auto& p) { writeBytes (p, wholeWav (3, rate, rate)); }, { "--measure" }, badInputExit, "input has 3 channels; only mono and stereo files can be measured" },
-        { "no extension on the output", "good.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, rate)); }, { "--out", "out" }, badOutputExit, "cannot tell the output format: the file name has no extension (use .wav or .flac)" },
+        { "no extension on the output", "good.wav", [] (auto& p) { writeBytes (p, wholeWav (2, rate, rate)); }, { "--out", "out" }, badOutputExit, "cannot tell the output format: the file name has no extension (use .wav, .flac, .mp3, .opus, .ogg or .m4a)" },
         { "WAV streamed by sox", "sox.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0x7FFFF000)); }, {}, 0, "1.0 s, 48000 Hz" },
         { "streamed WAV, its length unknown", "streamed.wav", [] (auto& p) { writeBytes (p, pcmWav (2, rate, rate, 0xFFFFFFFF)); }, {}, 0, "1.0 s, 48000 Hz" },
         { "MP3 with damaged frames", "damaged.mp3", writeDamagedMp3, { "--preset", "speech" }, 0, "48000 Hz, stereo in" },

@@ -19,6 +19,7 @@ namespace
 {
 constexpr int usageExit = 2;
 constexpr double materialSeconds = 24.0;
+constexpr double dualMonoDb = 3.0103; // a mono signal played on both channels reads this much louder
 
 struct Target
 {
@@ -93,7 +94,8 @@ TEST_F (Finishing, EveryNamedTargetIsMetOnMaterialOfVeryDifferentDynamics)
 TEST_F (Finishing, EveryRateAndMonoAreFinishedToTheTarget)
 {
     // Above 96 kHz the meters oversample less than the limiter's detector; a mono file is
-    // measured as the one channel it is (no dual-mono weighting).
+    // finished to the named target as it is heard on two speakers, which is 3.01 dB under
+    // the target measured as the one channel it is.
     const struct
     {
         int rate, channels;
@@ -124,7 +126,7 @@ TEST_F (Finishing, EveryRateAndMonoAreFinishedToTheTarget)
 
             const auto finished = measureWithEbur128 (written);
             ASSERT_TRUE (finished.integratedLufs.has_value()) << label;
-            EXPECT_NEAR (*finished.integratedLufs, -16.0, 0.2) << label;
+            EXPECT_NEAR (*finished.integratedLufs, c.channels == 1 ? -16.0 - dualMonoDb : -16.0, 0.2) << label;
             EXPECT_LE (finished.truePeakDb, -1.0) << label;
         }
     }

@@ -27,6 +27,7 @@ struct InterruptCase
     std::vector<std::string> options; // before the inputs
     bool isBatch;
     int filesBeingWritten; // unnamed files past startedWritingBytes when the signal comes
+    const char* output = "one.wav";
 };
 
 const InterruptCase interruptCases[] = {
@@ -34,6 +35,7 @@ const InterruptCase interruptCases[] = {
     { "finishing, first pass", { "--loudness", "podcast" }, false, 1 },
     { "finishing, second pass", { "--loudness", "podcast" }, false, 2 },
     { "batch of two", { "--loudness", "-20", "--jobs", "2" }, true, 2 },
+    { "finishing to MP3, while encoding", { "--loudness", "podcast" }, false, 2, "one.mp3" },
 };
 
 /** The entries of the temporary folder that name the tool. */
@@ -91,7 +93,7 @@ TEST_F (InterruptedRun, LeavesNoFileOfTheToolsBehindAfterCtrlCOrKill9)
             if (c.isBatch)
                 command.insert (command.end(), { "--out-dir", path ("out"), path ("one.wav"), path ("two.wav") });
             else
-                command.insert (command.end(), { path ("one.wav"), path ("out/one.wav") });
+                command.insert (command.end(), { path ("one.wav"), path (std::string ("out/") + c.output) });
 
             const auto process = startProcess (command);
             ASSERT_TRUE (waitUntilWriting (process, path ("out"), c.filesBeingWritten));

@@ -97,7 +97,9 @@ TEST_F (ManyFiles, EveryGoodFileIsFinishedIntoTheFolderWhateverTheBadOnesDo)
         const auto finished = readSound (path (std::string ("out/") + name));
         const auto figures = measureWithEbur128 (finished);
         ASSERT_TRUE (figures.integratedLufs.has_value()) << name;
-        EXPECT_NEAR (*figures.integratedLufs, -16.0, 0.2) << name;
+        // The mono file is finished to the podcast target as two speakers play it (-16 LUFS as
+        // dual mono), which is -19 LUFS as the one channel it is.
+        EXPECT_NEAR (*figures.integratedLufs, std::string (name) == "mono.wav" ? -19.01 : -16.0, 0.2) << name;
         EXPECT_LE (figures.truePeakDb, -1.0) << name;
     }
 

@@ -216,13 +216,19 @@ TEST_F (RenderTool, BadInputFailsWithItsOwnExitCodeAndLeavesNoFile)
         { { "--bundle", path ("folder.vst3"), good, out }, bundleExit, "folder.vst3" },
         { { good, path ("no-such-folder/out.wav") }, badOutputExit, "output folder does not exist" },
         { { good, good }, badOutputExit, "output would overwrite the input" },
-        { { good, path ("out.mp3") }, badOutputExit, "\".mp3\"" },
+        { { good, path ("out.aiff") }, badOutputExit, "\".aiff\"" },
         { { "--depth", "float", good, path ("out.flac") }, badOutputExit, "FLAC cannot hold float" },
         { { "--preset", "loudest", good, out }, badStateExit, "unknown preset \"loudest\"" },
         { { "--state-in", path ("bad.state"), good, out }, badStateExit, "not a Tidewell state file" },
         { { "--block", "3", good, out }, usageExit, "--block must be between" },
         { { "--frobnicate", good, out }, usageExit, "unknown option \"--frobnicate\"" },
         { { good }, usageExit, "no output file given" },
+        { { "--vbr", good, path ("out.opus") }, usageExit, "--vbr is for MP3 files" },
+        { { "--bitrate", "400", good, path ("out.mp3") }, usageExit, "MP3 takes --bitrate 32 to 320, got 400" },
+        { { "--bitrate", "96", good, out }, usageExit, "--bitrate and --vbr are for MP3, Opus, Vorbis and M4A files" },
+        { { "--mono", "--stereo", good, out }, usageExit, "give either --mono or --stereo" },
+        { { "--rate", "100", good, out }, usageExit, "--rate must be between 8000 and 384000" },
+        { { "--tags", "all", good, out }, usageExit, "--tags takes keep, replaygain or none" },
     };
 
     for (const auto& c : cases)

@@ -97,8 +97,18 @@ std::vector<std::string> forwardedOptions (const Options& options)
         add (optionName::depth, depthName (options.depth));
     if (options.monoAsStereo)
         forwarded.push_back (optionName::stereo);
+    if (options.downmixToMono)
+        forwarded.push_back (optionName::mono);
+    if (options.rateHz)
+        add (optionName::rate, std::to_string (*options.rateHz));
+    if (options.bitRate.kbps)
+        add (optionName::bitRate, std::to_string (*options.bitRate.kbps));
+    if (options.bitRate.variable)
+        forwarded.push_back (optionName::variableBitRate);
+    if (options.tags != TagChoice::carry)
+        add (optionName::tags, tagChoiceName (options.tags));
     if (options.loudnessLufs)
-        add (optionName::loudness, numberArgument (*options.loudnessLufs));
+        add (optionName::loudness, options.loudnessName.empty() ? numberArgument (*options.loudnessLufs) : options.loudnessName);
     if (const auto ceiling = options.ceilingDb())
         add (optionName::truePeak, numberArgument (*ceiling));
 

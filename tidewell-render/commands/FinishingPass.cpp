@@ -5,6 +5,7 @@
 #include "finishing/LimitingForecast.h"
 #include "finishing/TpdfDither.h"
 #include "tidewell-render/commands/LatencyStream.h"
+#include "tidewell-render/files/DecodedFileReader.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
 #include "tidewell-render/presentation/ProgressBar.h"
@@ -22,13 +23,32 @@ constexpr int blockFrames = 4096;
 constexpr int maxPasses = 8;
 constexpr double lowestLoudnessPerGain = 0.2; // LU gained per dB of gain, at the least, when limiting hard
 constexpr double ceilingStepDb = 0.02; // taken off again beyond what the meter saw over the ceiling
+// An encoder's peaks move by about a tenth of a dB from one encoding to the next, so a lossy
+// file's ceiling comes down in steps at least that large, or it would creep down for ever.
+constexpr double encodedCeilingStepDb = 0.1;
+constexpr double unusedHeadroomDb = 0.3; // a lossy file this far under the ceiling has its limiter raised
 
 struct PassResult
 {
-    Loudness written;
+    Loudness written, preEncode;
+    bool encoded = false;
     TruePeakLimiter::Statistics limiter;
-    std::vector<float> reductionDb;
+    std::vector<float> reductionDb, levelsDb;
 };
+
+/** What a lossy file holds once decoded, as a player hears it: the encoder moves peaks and
+    loudness, so its figures are those of the decoded file, not of what went in. */
+Loudness measureDecoded (const std::string& path, const std::string& shownName)
+{
+    DecodedFileReader reader (path, shownName);
+    LoudnessMeter meter (reader.channels(), reader.sampleRate(), LoudnessMeter::peaksForFinishing (reader.sampleRate()), LoudnessMeter::Blocks::bounded);
+    std::vector<float> block (static_cast<std::size_t> (blockFrames * reader.channels()));
+
+    while (const auto got = reader.read (block.data(), blockFrames))
+        meter.add (block.data(), got);
+
+    return meter.result();
+}
 
 /** One pass over the leveled file: gain, limiter (latency taken off), dither, write, measure. */
 PassResult runPass (const std::string& leveledPath, double gainDb, double ceilingDb, const WriterFactory& openWriter,
@@ -39,6 +59,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
     const auto sampleRate = reader.sampleRate();
     auto writer = openWriter();
     LoudnessMeter meter (channels, sampleRate, LoudnessMeter::peaksForFinishing (sampleRate), LoudnessMeter::Blocks::bounded);
+    LevelMeter levels (sampleRate);
     TpdfDither dither (ditherBits > 0 ? ditherBits : 16);
 
     TruePeakLimiter limiter;
@@ -93,6 +114,7 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
                 dither.apply (interleaved.data(), count * channels);
 
             meter.add (interleaved.data(), count);
+            levels.add (interleaved.data(), channels, count);
             writer->write (interleaved.data(), count);
         }
 
@@ -104,8 +126,11 @@ PassResult runPass (const std::string& leveledPath, double gainDb, double ceilin
 
     writer->close();
 
-    result.written = meter.result();
+    result.encoded = writer->encodes();
+    result.preEncode = meter.result();
+    result.written = result.encoded ? measureDecoded (writer->writtenPath(), writer->shownPath()) : meter.result();
     result.limiter = limiter.statistics();
+    result.levelsDb = levels.windowLevelsDb();
     return result;
 }
 } // namespace
@@ -117,8 +142,12 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
     FinishingResult result;
     const bool aimsAtLoudness = target.loudnessLufs.has_value() && leveled.integratedLufs.has_value();
     const auto wantedLu = aimsAtLoudness ? *target.loudnessLufs - *leveled.integratedLufs : 0.0;
-    auto limiterCeilingDb = target.truePeakDb;
-    std::optional<std::pair<double, double>> previous; // gain and the loudness it gave
+    auto limiterCeilingDb = target.truePeakDb - target.encoderHeadroomDb;
+    struct Tried
+    {
+        double gainDb, loudnessLufs, ceilingDb; // a pass's gain and limiter ceiling, and the loudness they gave (before encoding)
+    };
+    std::optional<Tried> previous;
 
     // Without limiting the gain lands exactly on the target; with it, the forecast of what the
     // limiter takes aims the first pass.
@@ -135,35 +164,48 @@ FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudnes
         result.finished = pass.written;
         result.limiter = pass.limiter;
         result.limiterReductionDb = std::move (pass.reductionDb);
+        result.finishedLevelsDb = std::move (pass.levelsDb);
         const auto overCeiling = result.finished.truePeakDb ? *result.finished.truePeakDb - target.truePeakDb : 0.0;
+        const auto passCeilingDb = limiterCeilingDb;
 
         if ((result.loudnessReached && overCeiling <= 0.0) || result.passes >= maxPasses)
             break;
 
         if (overCeiling > 0.0)
-            limiterCeilingDb -= overCeiling + ceilingStepDb;
+            limiterCeilingDb -= pass.encoded ? std::max (overCeiling + ceilingStepDb, encodedCeilingStepDb) : overCeiling + ceilingStepDb;
+
+        // A lossy file that must be written again anyway, and came out of its first pass well
+        // under the ceiling, gets its limiter back up by what the encoder left unused: the
+        // headroom it started with is a guess, and limiting deeper than needed costs the sound.
+        // Only then: later, an encoder's peaks move too much from one encoding to the next.
+        if (pass.encoded && result.passes == 1 && ! result.loudnessReached && overCeiling < -unusedHeadroomDb && pass.limiter.largestReductionDb > 0.0)
+            limiterCeilingDb = std::min (target.truePeakDb, limiterCeilingDb - overCeiling - encodedCeilingStepDb);
 
         if (result.loudnessReached)
             continue; // the same gain again, under the lower ceiling
 
-        // Two passes tell how much of any extra gain the limiter takes back; after one, the
-        // forecast, moved by what it missed, tells it.
+        // Two passes under one ceiling tell how much of any extra gain the limiter takes back
+        // (for a lossy file, as the samples went into the encoder: what the encoder adds or
+        // takes varies by a tenth of a LU from one encoding to the next, and would tell it
+        // wrong); otherwise the forecast, moved by what it missed under this pass's ceiling
+        // (an encoder's loss of loudness included), tells it for the next pass's.
         const auto gainDb = result.gainDb;
+        const auto beforeEncoding = pass.encoded && pass.preEncode.integratedLufs ? *pass.preEncode.integratedLufs : *achieved;
 
-        if (previous && std::abs (gainDb - previous->first) > 1.0e-3)
+        if (previous && previous->ceilingDb == passCeilingDb && std::abs (gainDb - previous->gainDb) > 1.0e-3)
         {
-            const auto loudnessPerGain = std::clamp ((*achieved - previous->second) / (gainDb - previous->first), lowestLoudnessPerGain, 1.0);
+            const auto loudnessPerGain = std::clamp ((beforeEncoding - previous->loudnessLufs) / (gainDb - previous->gainDb), lowestLoudnessPerGain, 1.0);
             result.gainDb += missedBy / loudnessPerGain;
         }
         else if (aim != nullptr)
         {
-            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, limiterCeilingDb));
+            const auto forecastMissedBy = *achieved - (*leveled.integratedLufs + gainDb + aim->loudnessChangeLu (gainDb, passCeilingDb));
             result.gainDb = aim->gainForLoudnessChange (wantedLu - forecastMissedBy, limiterCeilingDb);
         }
         else
             result.gainDb += missedBy;
 
-        previous = std::pair { gainDb, *achieved };
+        previous = Tried { gainDb, beforeEncoding, passCeilingDb };
     }
 
     return result;

@@ -18,12 +18,13 @@ class SoundFileWriter;
 /** What finishing did to a leveled file. */
 struct FinishingResult
 {
-    Loudness finished; // the written file, as written
+    Loudness finished; // the written file, as written (a lossy one as it decodes)
     double gainDb = 0.0; // the gain applied before the limiter
     bool loudnessReached = false; // the target loudness is met within the tolerance
     TruePeakLimiter::Statistics limiter;
     int passes = 0;
     std::vector<float> limiterReductionDb; // the largest reduction in each 100 ms, for the plot
+    std::vector<float> finishedLevelsDb; // the written file's 400 ms levels, one each 100 ms, for the plot
 };
 
 /** Opens a fresh writer on the final file's temporary path; called once per pass. */
@@ -35,7 +36,8 @@ using WriterFactory = std::function<std::unique_ptr<SoundFileWriter>()>;
     the limiter will take, when there is one; if the written loudness still misses the target
     by more than the tolerance, or the measured true peak passes the ceiling, it corrects the
     gain or the limiter's ceiling and writes again from the leveled file. Memory is bounded
-    whatever the file's length. */
+    whatever the file's length. A lossy file is decoded after each pass and measured as it
+    decodes, so the targets hold in the file as delivered. */
 FinishingResult finishLeveledFile (const std::string& leveledPath, const Loudness& leveled, const FinishingTarget& target,
                                    const LimitingForecast* forecast, const WriterFactory& openWriter, int ditherBits,
                                    ProgressBar* progress);

@@ -13,6 +13,7 @@
 #include "tidewell-render/commands/WorkerMessages.h"
 #include "tidewell-render/files/AtomicOutputFile.h"
 #include "tidewell-render/files/FileExtension.h"
+#include "tidewell-render/files/LoudnessTags.h"
 #include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/SoundFileReader.h"
 #include "tidewell-render/files/SoundFileWriter.h"
@@ -24,6 +25,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -34,6 +36,10 @@ namespace tidewell::render
 namespace
 {
 constexpr double listingSampleRate = 48000.0;
+
+// Lossy encoders raise true peaks by 0.7 to 2.5 dB on leveled speech and music (MP3, Opus,
+// Vorbis and AAC at 64 to 192 kb/s); starting the limiter 1 dB down saves most files a pass.
+constexpr double encoderHeadroomDb = 1.0;
 
 juce::File bundleFor (const Options& options)
 {
@@ -62,6 +68,10 @@ void checkExtension (const std::string& path, const char* wanted, const char* op
 
 OutputDepth depthFor (const Options& options, const SoundFileReader& reader, const std::string& outputPath)
 {
+    // An encoder takes the float samples as they are: nothing to round, nothing to dither.
+    if (const auto* format = outputFormatOf (outputPath); format != nullptr && format->codec)
+        return OutputDepth::float32;
+
     if (options.depth != OutputDepth::sameAsInput)
         return options.depth;
 
@@ -90,7 +100,10 @@ LevelHistory historyOf (const RenderMeasurements& measured, const FinishingResul
     LevelHistory history;
 
     if (finishing != nullptr)
+    {
         history.limiterReductionDb = finishing->limiterReductionDb;
+        history.finishedDb = finishing->finishedLevelsDb;
+    }
 
     history.inputDb = measured.input.windowLevelsDb();
     history.outputDb = measured.output.windowLevelsDb();
@@ -135,6 +148,55 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
 
     const auto message = resultMessage (report);
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, message.data(), message.size());
+}
+
+/** Carries the input's tags into the finished temporary file, with its loudness tags when
+    asked; returns the names written, space-separated, for the report. */
+std::string carryTags (const Options& options, const AtomicOutputFile& output, const Loudness* delivered)
+{
+    const auto* format = outputFormatOf (options.outputPath);
+
+    if (options.tags == TagChoice::none || format == nullptr)
+        return {};
+
+    auto tags = readTags (options.inputPath);
+
+    if (options.tags == TagChoice::carryWithReplayGain && delivered != nullptr)
+        addLoudnessTags (tags, format->tags, delivered->integratedLufs, delivered->truePeakDb);
+
+    std::string names;
+
+    for (const auto& name : writeTags (output.temporaryPath(), options.outputPath, format->tags, tags))
+        names += (names.empty() ? "" : " ") + name;
+
+    return names;
+}
+
+std::string deliveredLine (const Options& options, int channels, int passes)
+{
+    const auto* format = outputFormatOf (options.outputPath);
+
+    if (format == nullptr || ! format->codec)
+        return {};
+
+    const auto encoding = SoundFileWriter::encodingFor (*format->codec, channels, options.bitRate);
+    auto line = "  delivered      " + std::string (codecName (encoding.codec)) + " " + std::to_string (encoding.bitRateKbps) + " kb/s"
+        + (encoding.variableBitRate ? " average (VBR)" : "") + ", measured as it decodes";
+    return line + (passes > 1 ? ", encoded " + std::to_string (passes) + " times\n" : "\n");
+}
+
+/** Says how a named target was met by a mono file, which is not the figure the name gives. */
+std::string monoTargetLine (const Options& options, int channels)
+{
+    const auto lufs = options.targetLufsFor (channels);
+
+    if (! lufs || ! options.loudnessLufs || *lufs == *options.loudnessLufs)
+        return {};
+
+    char line[200];
+    std::snprintf (line, sizeof (line), "  mono           %s's %.1f LUFS as both speakers play it: %.1f LUFS as the one channel\n",
+                   options.loudnessName.c_str(), *options.loudnessLufs, *lufs);
+    return line;
 }
 
 std::string noteUnmeasurable (const std::string& outputPath)
@@ -189,12 +251,13 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     }
 
     const auto leveled = leveledMeter.result();
-    const FinishingTarget target { options.loudnessLufs, *options.ceilingDb() };
+    const auto* format = outputFormatOf (options.outputPath);
+    const FinishingTarget target { options.targetLufsFor (outputChannels), *options.ceilingDb(), format != nullptr && format->codec ? encoderHeadroomDb : 0.0 };
 
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
     const WriterFactory openWriter = [&] {
-        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames);
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, std::string(), options.bitRate);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -202,6 +265,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    const auto tagsWritten = carryTags (options, output, &finishing.finished);
     output.commit();
 
     // Said once the file is there, never before a failure; -q keeps it, as the target asked
@@ -215,13 +279,19 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     if (! options.quiet)
     {
         printRenderSummary (options, reader, outputChannels, *measured);
-        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing);
+        std::cout << finishingSummary (inputMeter.result(), leveled, target, finishing) << deliveredLine (options, outputChannels, finishing.passes)
+                  << monoTargetLine (options, outputChannels);
     }
 
     FileReport report;
     report.gainDb = finishing.gainDb;
     report.limiterLargestDb = finishing.limiter.largestReductionDb;
     report.limiterOverOneDbPercent = finishing.limiter.frames > 0 ? 100.0 * static_cast<double> (finishing.limiter.framesReducedOverOneDb) / static_cast<double> (finishing.limiter.frames) : 0.0;
+    report.tags = tagsWritten;
+    report.passes = finishing.passes;
+
+    if (finishing.finished.integratedLufs)
+        report.replayGainDb = replayGainReferenceLufs - *finishing.finished.integratedLufs;
 
     if (options.loudnessLufs && ! leveled.integratedLufs)
         report.note = "too short or quiet to measure: no loudness gain";
@@ -234,7 +304,7 @@ void render (const Options& options, SoundFileReader& reader, HostedPlugin& plug
              AtomicOutputFile& output, AtomicOutputFile* plot)
 {
     SoundFileWriter writer (output.temporaryPath(), options.outputPath, depthFor (options, reader, options.outputPath),
-                            outputChannels, reader.sampleRate(), reader.lengthInFrames());
+                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), {}, options.bitRate);
 
     // Only a batch's report needs the loudness of a file that is not finished.
     std::optional<LoudnessMeter> inputMeter, outputMeter;
@@ -249,10 +319,12 @@ void render (const Options& options, SoundFileReader& reader, HostedPlugin& plug
     }
 
     const auto measured = levelInto (writer, options, reader, plugin, outputChannels, observers);
+    FileReport report;
+    report.tags = carryTags (options, output, nullptr);
     output.commit();
 
     if (options.resultDescriptor >= 0)
-        sendReport (options, {}, measured, inputMeter->result(), outputMeter->result());
+        sendReport (options, report, measured, inputMeter->result(), outputMeter->result());
 
     if (plot != nullptr)
         writePlot (*plot, measured, nullptr, plotTitle (options));
@@ -269,18 +341,41 @@ struct RunFiles
     std::unique_ptr<AtomicOutputFile> output, plot, stateOut;
 };
 
+/** --bitrate and --vbr go with the formats that have them, at a rate the codec takes. */
+void checkBitRate (const Options& options)
+{
+    if (! options.bitRate.kbps && ! options.bitRate.variable)
+        return;
+
+    const auto* format = outputFormatOf (options.outputPath);
+
+    if (format == nullptr || ! format->codec)
+        throw RenderFailure (ExitCode::usage, "--bitrate and --vbr are for MP3, Opus, Vorbis and M4A files, not " + inQuotes (options.outputPath) + " (see --help)");
+
+    const auto codec = *format->codec;
+
+    if (options.bitRate.variable && codec != LossyCodec::mp3)
+        throw RenderFailure (ExitCode::usage, "--vbr is for MP3 files, not " + inQuotes (options.outputPath) + " (see --help)");
+
+    const auto kbps = options.bitRate.kbps.value_or (lowestBitRateKbps (codec));
+
+    if (kbps < lowestBitRateKbps (codec) || kbps > highestBitRateKbps (codec))
+        throw RenderFailure (ExitCode::usage, std::string (codecName (codec)) + " takes --bitrate " + std::to_string (lowestBitRateKbps (codec)) + " to " + std::to_string (highestBitRateKbps (codec)) + ", got " + std::to_string (kbps) + " (see --help)");
+}
+
 RunFiles openFiles (const Options& options)
 {
     RunFiles files;
 
     if (options.rendersAudio())
     {
-        files.reader = std::make_unique<SoundFileReader> (options.inputPath);
+        files.reader = std::make_unique<SoundFileReader> (options.inputPath, SoundFileReader::Use::leveling, std::string(), options.rateHz);
 
         if (isSameFile (options.inputPath, options.outputPath))
             throw RenderFailure (ExitCode::badOutput, "output would overwrite the input: " + inQuotes (options.outputPath));
 
         SoundFileWriter::formatFor (options.outputPath, depthFor (options, *files.reader, options.outputPath));
+        checkBitRate (options);
         files.output = std::make_unique<AtomicOutputFile> (options.outputPath);
 
         if (! options.plotPath.empty())
@@ -348,7 +443,7 @@ void runRenderCommand (const Options& options)
     if (files.reader == nullptr)
         return;
 
-    const auto outputChannels = files.reader->channels() == 1 && ! options.monoAsStereo ? 1 : 2;
+    const auto outputChannels = options.downmixToMono || (files.reader->channels() == 1 && ! options.monoAsStereo) ? 1 : 2;
     const auto renderFile = options.finishes() ? renderAndFinish : render;
     renderFile (options, *files.reader, *plugin, outputChannels, *files.output, files.plot.get());
 }

@@ -11,9 +11,15 @@ namespace
 // A plain WAV counts its bytes in 32 bits; longer files need RF64, which fewer programs read.
 constexpr long long largestWavBytes = 0xffffffffLL - (1 << 20);
 
+// The lossy formats take the float samples as they are (the encoder rounds nothing), so they
+// count as holding float.
 constexpr OutputFormat formats[] = {
-    { "wav", "WAV", true, SF_FORMAT_WAV, SF_FORMAT_RF64, largestWavBytes },
-    { "flac", "FLAC", false, SF_FORMAT_FLAC, 0, 0 },
+    { "wav", "WAV", true, SF_FORMAT_WAV, SF_FORMAT_RF64, largestWavBytes, std::nullopt, TagContainer::wav },
+    { "flac", "FLAC", false, SF_FORMAT_FLAC, 0, 0, std::nullopt, TagContainer::flac },
+    { "mp3", "MP3", true, 0, 0, 0, LossyCodec::mp3, TagContainer::mp3 },
+    { "opus", "Opus", true, 0, 0, 0, LossyCodec::opus, TagContainer::opus },
+    { "ogg", "Vorbis", true, 0, 0, 0, LossyCodec::vorbis, TagContainer::vorbis },
+    { "m4a", "M4A", true, 0, 0, 0, LossyCodec::aac, TagContainer::m4a },
 };
 } // namespace
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "tidewell-render/files/LossyFormat.h"
+#include "tidewell-render/files/TagFile.h"
+
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -18,6 +22,9 @@ struct OutputFormat
     // than largestBytes (0: none).
     int sndfileFormat, largeFileSndfileFormat;
     long long largestBytes;
+
+    std::optional<LossyCodec> codec; // set: FFmpeg encodes it (EncodedFileWriter), not libsndfile
+    TagContainer tags; // where its tags go
 };
 
 /** Every format, the default for many-file runs first. */

@@ -79,7 +79,7 @@ bool countIsExact (int format)
 }
 } // namespace
 
-SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const std::string& shownName)
+SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const std::string& shownName, std::optional<int> rateHz)
     : path (filePath), shown (shownName.empty() ? filePath : shownName)
 {
     const auto badInput = [this] (const std::string& problem) { throw RenderFailure (ExitCode::badInput, problem + ": " + inQuotes (shown)); };
@@ -106,43 +106,68 @@ SoundFileReader::SoundFileReader (const std::string& filePath, Use use, const st
         if (std::filesystem::file_size (path, error) == 0)
             badInput ("input file is empty");
 
-        badInput ("cannot read the input as audio (" + reason + ")");
+        // Not a format libsndfile knows: FFmpeg's, with its own refusals.
+        if (sf_error (nullptr) != SF_ERR_UNRECOGNISED_FORMAT)
+            badInput ("cannot read the input as audio (" + reason + ")");
+
+        decoded = std::make_unique<DecodedFileReader> (path, shown);
     }
 
-    isMpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
+    isMpeg = file != nullptr && (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
 
-    if (info.frames <= 0)
+    if (fileLength() <= 0)
         badInput ("input file holds no audio");
 
-    if (info.samplerate < SupportedSampleRates::lowest || info.samplerate > SupportedSampleRates::highest)
-        badInput ("input's sample rate is " + std::to_string (info.samplerate) + " Hz; Tidewell levels " + std::to_string (SupportedSampleRates::lowest)
+    if (const auto rate = fileSampleRate(); rate < SupportedSampleRates::lowest || rate > SupportedSampleRates::highest)
+        badInput ("input's sample rate is " + std::to_string (static_cast<int> (rate)) + " Hz; Tidewell levels " + std::to_string (SupportedSampleRates::lowest)
                   + " to " + std::to_string (SupportedSampleRates::highest) + " Hz");
 
-    if (info.channels > 2)
-        badInput ("input has " + std::to_string (info.channels) + " channels; only mono and stereo files can be " + (use == Use::leveling ? "leveled" : "measured"));
+    if (channels() > 2)
+        badInput ("input has " + std::to_string (channels()) + " channels; only mono and stereo files can be " + (use == Use::leveling ? "leveled" : "measured"));
 
-    if (const auto promised = framesTheHeaderPromises (path, info); promised && *promised > info.frames)
-        badInput (truncation (*promised, info.frames, info.samplerate));
+    if (file != nullptr)
+    {
+        if (const auto promised = framesTheHeaderPromises (path, info); promised && *promised > info.frames)
+            badInput (truncation (*promised, info.frames, info.samplerate));
 
-    // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
-    sf_command (file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+        // Integer samples arrive as floats scaled by 1/2^(bits-1), so integer in, integer out is exact.
+        sf_command (file.get(), SFC_SET_NORM_FLOAT, nullptr, SF_TRUE);
+    }
+
+    if (rateHz && *rateHz != static_cast<int> (fileSampleRate()))
+    {
+        convertedRate = rateHz;
+        resampler = std::make_unique<Resampler> (channels(), fileSampleRate(), *rateHz, [this] (float* frames, int count) { return readFile (frames, count); });
+    }
 }
 
 SoundFileReader::~SoundFileReader() = default;
 
 int SoundFileReader::read (float* interleaved, int frames)
 {
+    return resampler != nullptr ? resampler->read (interleaved, frames) : readFile (interleaved, frames);
+}
+
+int SoundFileReader::readFile (float* interleaved, int frames)
+{
     sf_count_t got = 0;
 
+    if (decoded != nullptr)
     {
-        const StandardErrorSilenced quiet (isMpeg);
-        got = sf_readf_float (file.get(), interleaved, frames);
+        got = decoded->read (interleaved, frames);
+    }
+    else
+    {
+        {
+            const StandardErrorSilenced quiet (isMpeg);
+            got = sf_readf_float (file.get(), interleaved, frames);
+        }
+
+        if (got < 0 || (got == 0 && sf_error (file.get()) != SF_ERR_NO_ERROR))
+            throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file.get())) + "): " + inQuotes (shown));
     }
 
-    if (got < 0 || (got == 0 && sf_error (file.get()) != SF_ERR_NO_ERROR))
-        throw RenderFailure (ExitCode::badInput, "the input stopped being readable (" + std::string (sf_strerror (file.get())) + "): " + inQuotes (shown));
-
-    const auto samples = static_cast<std::size_t> (got) * static_cast<std::size_t> (info.channels);
+    const auto samples = static_cast<std::size_t> (got) * static_cast<std::size_t> (channels());
 
     for (std::size_t i = 0; i < samples; ++i)
     {
@@ -166,12 +191,15 @@ void SoundFileReader::checkTheEnd()
     if (framesDelivered == 0)
         throw RenderFailure (ExitCode::badInput, "input file holds no audio: " + inQuotes (shown));
 
-    if (countIsExact (info.format) && framesDelivered < info.frames)
+    if (file != nullptr && countIsExact (info.format) && framesDelivered < info.frames)
         throw RenderFailure (ExitCode::badInput, truncation (info.frames, framesDelivered, info.samplerate) + ": " + inQuotes (shown));
 }
 
 OutputDepth SoundFileReader::naturalDepth() const noexcept
 {
+    if (decoded != nullptr)
+        return OutputDepth::int24; // compressed sources
+
     switch (info.format & SF_FORMAT_SUBMASK)
     {
         case SF_FORMAT_PCM_S8:

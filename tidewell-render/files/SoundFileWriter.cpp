@@ -29,6 +29,9 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     if (depth == OutputDepth::float32 && ! format->holdsFloat)
         throw RenderFailure (ExitCode::badOutput, std::string (format->title) + " cannot hold float samples: use --depth " + spokenList (depthNames (true), " or ") + " for " + inQuotes (targetPath));
 
+    if (format->codec)
+        return 0; // FFmpeg encodes it
+
     const auto subtype = depth == OutputDepth::int16 ? SF_FORMAT_PCM_16 : depth == OutputDepth::int24 ? SF_FORMAT_PCM_24
                                                                                                       : SF_FORMAT_FLOAT;
     const auto bytesPerSample = depth == OutputDepth::int16 ? 2 : depth == OutputDepth::int24 ? 3
@@ -37,10 +40,25 @@ int SoundFileWriter::formatFor (const std::string& targetPath, OutputDepth depth
     return (isLarge ? format->largeFileSndfileFormat : format->sndfileFormat) | subtype;
 }
 
+EncodingSettings SoundFileWriter::encodingFor (LossyCodec codec, int channels, const BitRateChoice& bitRate)
+{
+    EncodingSettings settings;
+    settings.codec = codec;
+    settings.bitRateKbps = bitRate.kbps.value_or (defaultBitRateKbps (codec, channels));
+    settings.variableBitRate = bitRate.variable;
+    return settings;
+}
+
 SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames, const std::string& shownName)
+                                  double sampleRate, long long expectedFrames, const std::string& shownName, const BitRateChoice& bitRate)
     : path (filePath), target (shownName.empty() ? targetPath : shownName)
 {
+    if (const auto* format = outputFormatOf (targetPath); format != nullptr && format->codec)
+    {
+        encoded = std::make_unique<EncodedFileWriter> (path, target, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
+        return;
+    }
+
     SF_INFO info {};
     info.samplerate = static_cast<int> (sampleRate);
     info.channels = channels;
@@ -74,12 +92,18 @@ SoundFileWriter::~SoundFileWriter()
 
 void SoundFileWriter::write (const float* interleaved, int frames)
 {
+    if (encoded != nullptr)
+        return encoded->write (interleaved, frames);
+
     if (sf_writef_float (file, interleaved, frames) != frames)
         writeFailed (sf_strerror (file), target);
 }
 
 void SoundFileWriter::close()
 {
+    if (encoded != nullptr)
+        return encoded->close();
+
     const auto result = sf_close (file);
     file = nullptr;
 

@@ -29,6 +29,7 @@ constexpr TextField textFields[] = {
     { "status", &FileReport::status },
     { "error", &FileReport::error },
     { "note", &FileReport::note },
+    { "tags", &FileReport::tags },
 };
 
 constexpr NumberField numberFields[] = {
@@ -42,6 +43,8 @@ constexpr NumberField numberFields[] = {
     { "gain_db", &FileReport::gainDb },
     { "limiter_largest_db", &FileReport::limiterLargestDb },
     { "limiter_over_1db_percent", &FileReport::limiterOverOneDbPercent },
+    { "replaygain_track_gain_db", &FileReport::replayGainDb },
+    { "passes", &FileReport::passes },
     { "seconds", &FileReport::seconds },
     { "non_finite_samples", &FileReport::nonFiniteSamples, "%.0f" },
     { "clamped_samples", &FileReport::clampedSamples, "%.0f" },

@@ -9,10 +9,10 @@ namespace tidewell::render
 /** One file's row in the many-files table and report: what happened and what it measured. */
 struct FileReport
 {
-    std::string file, output, status = "failed", error, note;
+    std::string file, output, status = "failed", error, note, tags; // tags: the names written, space-separated
     int exitCode = 0;
     std::optional<double> durationSeconds, loudnessIn, rangeIn, truePeakIn, loudnessOut, rangeOut, truePeakOut,
-        gainDb, limiterLargestDb, limiterOverOneDbPercent, seconds,
+        gainDb, limiterLargestDb, limiterOverOneDbPercent, replayGainDb, passes, seconds,
         nonFiniteSamples, // input samples that were NaN or infinite, read as silence
         clampedSamples; // leveled samples the plug-in held at full scale
 

@@ -9,14 +9,15 @@ namespace tidewell::render
 namespace
 {
 constexpr int imageWidth = 1200, imageHeight = 640;
-constexpr int leftMargin = 70, rightMargin = 24, topMargin = 44, bottomMargin = 48, panelGap = 40;
+constexpr int leftMargin = 70, rightMargin = 24, topMargin = 62, bottomMargin = 48, panelGap = 40;
+constexpr float legendTop = 38.0f, legendEntryWidth = 160.0f;
 constexpr float levelPanelShare = 0.62f;
 constexpr float levelFloorDb = -60.0f, levelCeilingDb = 0.0f, levelGridDb = 10.0f;
 constexpr float minimumGainSpanDb = 6.0f;
 
 const juce::Colour background (0xff12161c), panelFill (0xff1a2029), gridLine (0xff2c3440), labelText (0xffb8c2cc);
 const juce::Colour inputColour (0xff6f8fb0), outputColour (0xfff2b04a), gainColour (0xff63c98a), limiterColour (0xffe0607e);
-constexpr float limiterLegendWidth = 130.0f;
+const juce::Colour finishedColour (0xffe8e8f0);
 
 struct Panel
 {
@@ -135,7 +136,7 @@ juce::Path tracePath (const std::vector<float>& values, const Panel& panel, doub
     return path;
 }
 
-void drawLegend (juce::Graphics& g, float x, float y, std::initializer_list<std::pair<juce::Colour, const char*>> entries)
+void drawLegend (juce::Graphics& g, float x, float y, const std::vector<std::pair<juce::Colour, const char*>>& entries)
 {
     g.setFont (juce::FontOptions (14.0f));
 
@@ -144,8 +145,8 @@ void drawLegend (juce::Graphics& g, float x, float y, std::initializer_list<std:
         g.setColour (colour);
         g.fillRect (x, y + 6.0f, 18.0f, 3.0f);
         g.setColour (labelText);
-        g.drawText (label, juce::Rectangle<float> (x + 24.0f, y, 150.0f, 16.0f), juce::Justification::centredLeft);
-        x += 170.0f;
+        g.drawText (label, juce::Rectangle<float> (x + 24.0f, y, legendEntryWidth - 24.0f, 16.0f), juce::Justification::centredLeft);
+        x += legendEntryWidth;
     }
 }
 } // namespace
@@ -212,6 +213,12 @@ juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& titl
     g.strokePath (inputTrace, stroke);
     g.setColour (outputColour);
     g.strokePath (tracePath (history.outputDb, levels, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
+    if (! history.finishedDb.empty())
+    {
+        g.setColour (finishedColour);
+        g.strokePath (tracePath (history.finishedDb, levels, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
+    }
+
     g.setColour (gainColour);
     g.strokePath (tracePath (gain, gains, history.firstPointSeconds, history.secondsPerPoint, totalSeconds), stroke);
 
@@ -223,13 +230,20 @@ juce::Image drawLevelPlot (const LevelHistory& history, const juce::String& titl
 
     g.setColour (juce::Colours::white);
     g.setFont (juce::FontOptions (17.0f, juce::Font::bold));
-    g.drawText (title, juce::Rectangle<float> (leftMargin, 10.0f, 520.0f, 22.0f), juce::Justification::centredLeft);
-    if (limiterGain.empty())
-        drawLegend (g, imageWidth - rightMargin - 510.0f, 14.0f,
-                    { { inputColour, "input level" }, { outputColour, "output level" }, { gainColour, "applied gain" } });
-    else
-        drawLegend (g, imageWidth - rightMargin - 510.0f - limiterLegendWidth, 14.0f,
-                    { { inputColour, "input level" }, { outputColour, "output level" }, { gainColour, "applied gain" }, { limiterColour, "limiter" } });
+    g.drawText (title, juce::Rectangle<float> (leftMargin, 10.0f, imageWidth - leftMargin - rightMargin, 22.0f), juce::Justification::centredLeft);
+
+    std::vector<std::pair<juce::Colour, const char*>> legend { { inputColour, "input level" } };
+    legend.push_back ({ outputColour, history.finishedDb.empty() ? "output level" : "leveled level" });
+
+    if (! history.finishedDb.empty())
+        legend.push_back ({ finishedColour, "finished level" });
+
+    legend.push_back ({ gainColour, "applied gain" });
+
+    if (! limiterGain.empty())
+        legend.push_back ({ limiterColour, "limiter" });
+
+    drawLegend (g, imageWidth - rightMargin - legendEntryWidth * static_cast<float> (legend.size()), legendTop, legend);
 
     return image;
 }
