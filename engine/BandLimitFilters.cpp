@@ -144,7 +144,7 @@ void BandLimitFilters::setCoefficients (double sampleRateHz, float lowPassCutoff
     designedLowPassHz = lowPassCutoffHz;
 
     // At the reference rate and below (where its band does not fit) the library's design.
-    if (sampleRateHz <= referenceRateHz || ! fitLowPass (sampleRateHz, lowPassCutoffHz, lowPass))
+    if (sampleRateHz <= referenceRateHz || ! fitLowPass (sampleRateHz, static_cast<double> (lowPassCutoffHz), lowPass))
         lowPass = normalised (Designs::makeLowPass (sampleRateHz, lowPassCutoffHz));
 }
 
