@@ -2,6 +2,10 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
+#include <cmath>
+#include <complex>
+
 namespace tidewell
 {
 namespace
@@ -12,13 +16,136 @@ BandLimitFilters::Coefficients normalised (const std::array<float, 6>& raw) noex
     const auto a0Inverse = raw[3] != 0.0f ? 1.0f / raw[3] : 0.0f;
     return { raw[0] * a0Inverse, raw[1] * a0Inverse, raw[2] * a0Inverse, raw[4] * a0Inverse, raw[5] * a0Inverse };
 }
+
+constexpr double referenceRateHz = 48000.0;
+
+using Complex = std::complex<double>;
+
+/** The response of the reference rate's low-pass at frequencyHz. */
+Complex referenceLowPassResponse (double cutoffHz, double frequencyHz) noexcept
+{
+    const auto n = 1.0 / std::tan (juce::MathConstants<double>::pi * cutoffHz / referenceRateHz);
+    const auto c1 = 1.0 / (1.0 + juce::MathConstants<double>::sqrt2 * n + n * n);
+    const auto z1 = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequencyHz / referenceRateHz);
+    const auto z2 = z1 * z1;
+    return (c1 + 2.0 * c1 * z1 + c1 * z2) / (1.0 + c1 * 2.0 * (1.0 - n * n) * z1 + c1 * (1.0 - juce::MathConstants<double>::sqrt2 * n + n * n) * z2);
+}
+
+/** Solves the n x n system m x = the column after it (Gaussian elimination, partial pivoting),
+    leaving x in that column. */
+template <std::size_t n>
+bool solve (std::array<std::array<double, n + 1>, n>& m) noexcept
+{
+    for (std::size_t c = 0; c < n; ++c)
+    {
+        auto pivot = c;
+
+        for (auto r = c + 1; r < n; ++r)
+            if (std::abs (m[r][c]) > std::abs (m[pivot][c]))
+                pivot = r;
+
+        if (std::abs (m[pivot][c]) < 1.0e-300)
+            return false;
+
+        std::swap (m[c], m[pivot]);
+
+        for (auto r = c + 1; r < n; ++r)
+        {
+            const auto f = m[r][c] / m[c][c];
+
+            for (auto k = c; k <= n; ++k)
+                m[r][k] -= f * m[c][k];
+        }
+    }
+
+    for (auto c = n; c-- > 0;)
+    {
+        for (auto k = c + 1; k < n; ++k)
+            m[c][n] -= m[c][k] * m[k][n];
+
+        m[c][n] /= m[c][c];
+    }
+
+    return true;
+}
+
+/** A low-pass at sampleRateHz (above the reference rate) whose response up to 20 kHz
+    follows the reference rate's design in magnitude and phase: a least-squares fit of the
+    second-order section (Steiglitz-McBride iterations) with unity gain at DC. The library's
+    design for the same cutoff droops 0.8 dB at 15 kHz at 96 kHz where the reference rate's is
+    0.1 dB, and that changed the held reference peaks. False if no stable section fits. */
+bool fitLowPass (double sampleRateHz, double cutoffHz, BandLimitFilters::Coefficients& result) noexcept
+{
+    constexpr int points = 48;
+    constexpr int iterations = 4;
+    constexpr double topHz = 20000.0;
+    constexpr std::size_t unknowns = 5; // b0, b1, b2, a1, a2
+
+    std::array<Complex, points> z1 {}, target {}, weight {};
+
+    for (std::size_t k = 0; k < points; ++k)
+    {
+        const auto f = topHz * static_cast<double> (k) / static_cast<double> (points - 1);
+        z1[k] = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * f / sampleRateHz);
+        target[k] = referenceLowPassResponse (cutoffHz, f);
+        weight[k] = 1.0;
+    }
+
+    std::array<double, unknowns> x {};
+
+    for (int iteration = 0; iteration < iterations; ++iteration)
+    {
+        // B (z) - H (z) (A (z) - 1) = H (z), weighted by the last iteration's 1 / A (z).
+        std::array<std::array<double, unknowns + 1>, unknowns> normal {};
+
+        for (std::size_t k = 0; k < points; ++k)
+        {
+            const auto z = z1[k];
+            const auto h = target[k];
+            const auto w = weight[k];
+            const std::array<Complex, unknowns + 1> row { w, z * w, z * z * w, -h * z * w, -h * z * z * w, h * w };
+
+            for (std::size_t r = 0; r < unknowns; ++r)
+                for (std::size_t c = 0; c <= unknowns; ++c)
+                    normal[r][c] += row[r].real() * row[c].real() + row[r].imag() * row[c].imag();
+        }
+
+        if (! solve<unknowns> (normal))
+            return false;
+
+        for (std::size_t r = 0; r < unknowns; ++r)
+            x[r] = normal[r][unknowns];
+
+        for (std::size_t k = 0; k < points; ++k)
+            weight[k] = 1.0 / (1.0 + x[3] * z1[k] + x[4] * z1[k] * z1[k]);
+    }
+
+    const auto [b0, b1, b2, a1, a2] = x;
+
+    // Poles inside the unit circle, with a margin.
+    if (! (std::abs (a2) < 0.999 && std::abs (a1) < 1.0 + a2 - 1.0e-6) || b0 + b1 + b2 == 0.0)
+        return false;
+
+    const auto dcGain = (1.0 + a1 + a2) / (b0 + b1 + b2);
+    result = { static_cast<float> (b0 * dcGain), static_cast<float> (b1 * dcGain), static_cast<float> (b2 * dcGain), static_cast<float> (a1), static_cast<float> (a2) };
+    return true;
+}
 } // namespace
 
 void BandLimitFilters::setCoefficients (double sampleRateHz, float lowPassCutoffHz, float highPassCutoffHz) noexcept
 {
     using Designs = juce::dsp::IIR::ArrayCoefficients<float>;
-    lowPass = normalised (Designs::makeLowPass (sampleRateHz, lowPassCutoffHz));
     highPass = normalised (Designs::makeHighPass (sampleRateHz, highPassCutoffHz));
+
+    if (sampleRateHz == designedRateHz && lowPassCutoffHz == designedLowPassHz)
+        return;
+
+    designedRateHz = sampleRateHz;
+    designedLowPassHz = lowPassCutoffHz;
+
+    // At the reference rate and below (where its band does not fit) the library's design.
+    if (sampleRateHz <= referenceRateHz || ! fitLowPass (sampleRateHz, static_cast<double> (lowPassCutoffHz), lowPass))
+        lowPass = normalised (Designs::makeLowPass (sampleRateHz, lowPassCutoffHz));
 }
 
 void BandLimitFilters::reset() noexcept

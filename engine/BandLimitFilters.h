@@ -16,6 +16,9 @@ public:
 
     static constexpr int numStreams = 4; // detector left/right, reference left/right
 
+    /** The library's second-order designs; above 48 kHz the low-pass is one fitted to the 48 kHz
+        design's response, so that both paths hear the same band at every rate. The low-pass is
+        designed afresh only when the rate or its cutoff changes. No allocation. */
     void setCoefficients (double sampleRateHz, float lowPassCutoffHz, float highPassCutoffHz) noexcept;
     void reset() noexcept;
 
@@ -35,6 +38,8 @@ private:
     };
 
     Coefficients lowPass {}, highPass {};
+    double designedRateHz = 0.0; // what lowPass was designed for
+    float designedLowPassHz = 0.0f;
     std::array<State, numStreams> lowPassStates {}, highPassStates {};
 };
 } // namespace tidewell

@@ -45,9 +45,46 @@ double DetectionWindows::windowPeriodSamples (float threshRes, double sampleRate
     return (static_cast<double> (std::floor (windowLengthSamples (threshRes))) + 1.0) * sampleRateHz / referenceSampleRateHz;
 }
 
+bool DetectionWindows::keepReferenceInstants (const float* samples, float* kept, int numSamples, std::int64_t firstPosition, double sampleRateHz) noexcept
+{
+    const auto ratio = sampleRateHz / referenceSampleRateHz;
+    const auto multiple = static_cast<std::int64_t> (std::llround (ratio));
+
+    if (multiple < 2 || static_cast<double> (multiple) != ratio)
+        return false;
+
+    auto phase = firstPosition % multiple;
+
+    if (phase < 0)
+        phase += multiple;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        kept[i] = phase == 0 ? samples[i] : 0.0f;
+
+        if (++phase == multiple)
+            phase = 0;
+    }
+
+    return true;
+}
+
 void DetectionWindows::process (int channelIndex,
                                 const float* detector,
                                 const float* reference,
+                                int numSamples,
+                                double beatPosition,
+                                float threshRes,
+                                const ParameterSnapshot& snapshot,
+                                bool transientActive) noexcept
+{
+    process (channelIndex, detector, detector, reference, numSamples, beatPosition, threshRes, snapshot, transientActive);
+}
+
+void DetectionWindows::process (int channelIndex,
+                                const float* detector,
+                                const float* peakDetector,
+                                const float* peakReference,
                                 int numSamples,
                                 double beatPosition,
                                 float threshRes,
@@ -119,7 +156,7 @@ void DetectionWindows::process (int channelIndex,
                 window.held = false;
         }
 
-        accumulate (window, detector + i, reference + i, 1);
+        accumulate (window, detector + i, peakDetector + i, peakReference + i, 1);
         ++i;
 
         // Released and without a transient, nothing changes until the next boundary: take the
@@ -134,7 +171,7 @@ void DetectionWindows::process (int channelIndex,
                 quiet = static_cast<int> (std::clamp (lastQuietCount - window.counterSamples, 0LL, static_cast<long long> (quiet)));
             }
 
-            accumulate (window, detector + i, reference + i, quiet);
+            accumulate (window, detector + i, peakDetector + i, peakReference + i, quiet);
             window.counterSamples = static_cast<int> (std::min (static_cast<long long> (window.counterSamples) + quiet,
                                                                 static_cast<long long> (std::numeric_limits<int>::max())));
             i += quiet;
@@ -157,7 +194,7 @@ void DetectionWindows::process (int channelIndex,
     }
 }
 
-void DetectionWindows::accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept
+void DetectionWindows::accumulate (Channel& window, const float* detector, const float* peakDetector, const float* peakReference, int numSamples) noexcept
 {
     // Eight lanes each, so that the loop vectorises; "a > peak ? a : peak" never keeps a NaN.
     constexpr int lanes = 8;
@@ -171,8 +208,9 @@ void DetectionWindows::accumulate (Channel& window, const float* detector, const
         for (int j = 0; j < lanes; ++j)
         {
             const auto a = std::abs (detector[i + j]);
-            const auto b = std::abs (reference[i + j]);
-            peakA[static_cast<std::size_t> (j)] = a > peakA[static_cast<std::size_t> (j)] ? a : peakA[static_cast<std::size_t> (j)];
+            const auto pa = std::abs (peakDetector[i + j]);
+            const auto b = std::abs (peakReference[i + j]);
+            peakA[static_cast<std::size_t> (j)] = pa > peakA[static_cast<std::size_t> (j)] ? pa : peakA[static_cast<std::size_t> (j)];
             peakB[static_cast<std::size_t> (j)] = b > peakB[static_cast<std::size_t> (j)] ? b : peakB[static_cast<std::size_t> (j)];
             sums[static_cast<std::size_t> (j)] += a;
         }
@@ -181,8 +219,9 @@ void DetectionWindows::accumulate (Channel& window, const float* detector, const
     for (; i < numSamples; ++i)
     {
         const auto a = std::abs (detector[i]);
-        const auto b = std::abs (reference[i]);
-        peakA[0] = a > peakA[0] ? a : peakA[0];
+        const auto pa = std::abs (peakDetector[i]);
+        const auto b = std::abs (peakReference[i]);
+        peakA[0] = pa > peakA[0] ? pa : peakA[0];
         peakB[0] = b > peakB[0] ? b : peakB[0];
         sums[0] += a;
     }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace tidewell
 {
@@ -47,12 +48,32 @@ public:
                   const ParameterSnapshot& snapshot,
                   bool transientActive) noexcept;
 
+    /** As above, with the peaks read from peakDetector and peakReference (the detector and
+        reference with only the samples that count toward a peak; see keepReferenceInstants). */
+    void process (int channel,
+                  const float* detector,
+                  const float* peakDetector,
+                  const float* peakReference,
+                  int numSamples,
+                  double beatPosition,
+                  float threshRes,
+                  const ParameterSnapshot& snapshot,
+                  bool transientActive) noexcept;
+
+    /** At a whole multiple of 48 kHz a held peak is read only on the samples that lie on the
+        input timeline's 48 kHz grid, the instants a 48 kHz stream has: a sample peak read on
+        more instants comes closer to the true peak and reads higher. (At 88.2 kHz the nearest
+        samples would read a jittered grid, which moved a knife-edge onset decision.) Copies
+        the samples from firstPosition on with every other one set to 0; false at any other
+        rate, where every sample counts and nothing is copied. */
+    static bool keepReferenceInstants (const float* samples, float* kept, int numSamples, std::int64_t firstPosition, double sampleRateHz) noexcept;
+
     const Channel& get (int channel) const noexcept { return channels[static_cast<std::size_t> (channel)]; }
     int getSubdivisionsPerBeat() const noexcept { return subdivisionsPerBeat; }
 
 private:
     /** Peaks and the sum of |detector| over a stretch of samples. */
-    static void accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept;
+    static void accumulate (Channel& window, const float* detector, const float* peakDetector, const float* peakReference, int numSamples) noexcept;
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;

@@ -34,7 +34,7 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     const auto blockSamples = EngineBlockQueue::blockSamplesFor (sampleRate);
     const auto longestBlock = EngineBlockQueue::longestBlockSamplesFor (sampleRate);
 
-    for (auto* buffer : { &dryBuffer, &detectorBuffer, &wetBuffer, &deltaBuffer, &referenceBuffer })
+    for (auto* buffer : { &dryBuffer, &detectorBuffer, &wetBuffer, &deltaBuffer, &referenceBuffer, &peakDetectorBuffer, &peakReferenceBuffer })
         buffer->setSize (numChannels, longestBlock, false, true, true);
 
     // Where the grid's blocks differ in length, the queue holds each sample for the longest
@@ -200,9 +200,22 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     // The windows see the transient flag of the previous block's analysis.
     const auto transientBefore = transientDetector.transientActive;
 
+    // The side signals lag the input timeline by the detector delay.
+    const auto sidePosition = timelineStart - routing.getDetectorDelaySamples();
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        windows.process (ch, detector[ch], reference[ch], n, beatPosition, snapshot.thresholdResolution, snapshot, transientBefore);
+        const float* peakDetector = detector[ch];
+        const float* peakReference = reference[ch];
+
+        if (DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
+        {
+            DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
+            peakDetector = peakDetectorBuffer.getReadPointer (ch);
+            peakReference = peakReferenceBuffer.getReadPointer (ch);
+        }
+
+        windows.process (ch, detector[ch], peakDetector, peakReference, n, beatPosition, snapshot.thresholdResolution, snapshot, transientBefore);
         Vectors::negate (delta[ch], delta[ch], n);
     }
 

@@ -103,6 +103,7 @@ private:
     BlockBeat gatheredBlockBeat; // where the engine block being gathered starts
 
     juce::AudioBuffer<float> dryBuffer, detectorBuffer, wetBuffer, deltaBuffer, referenceBuffer;
+    juce::AudioBuffer<float> peakDetectorBuffer, peakReferenceBuffer; // the samples the held peaks are read on
 
     double sampleRate = 48000.0;
     bool prepared = false;

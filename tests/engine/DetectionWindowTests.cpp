@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 using namespace tidewell;
 
 namespace
@@ -204,4 +208,61 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
                 << "threshRes " << c.threshRes << ", N " << c.blockSamples << ", flag blocks " << c.flagBlocks << ", block " << block;
         }
     }
+}
+
+/** At whole multiples of 48 kHz only the samples on the input timeline's 48 kHz grid count
+    toward a held peak; at every other rate all of them do. */
+TEST (DetectionWindows, PeaksAreReadOnThe48kHzGridAtItsMultiples)
+{
+    struct Case
+    {
+        double rate;
+        std::int64_t firstPosition;
+        bool keeps;
+        std::vector<int> keptIndices; // of the first eight samples
+    };
+
+    const Case cases[] = {
+        { 44100.0, 0, false, {} },
+        { 48000.0, 0, false, {} },
+        { 88200.0, 0, false, {} },
+        { 96000.0, 0, true, { 0, 2, 4, 6 } },
+        { 96000.0, 1025, true, { 1, 3, 5, 7 } },
+        { 96000.0, -3, true, { 1, 3, 5, 7 } },
+        { 192000.0, 6, true, { 2, 6 } },
+        { 384000.0, 8, true, { 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const std::vector<float> samples { 1.0f, -2.0f, 3.0f, -4.0f, 5.0f, -6.0f, 7.0f, -8.0f };
+        std::vector<float> kept (samples.size(), 99.0f);
+        const auto keeps = DetectionWindows::keepReferenceInstants (samples.data(), kept.data(), static_cast<int> (samples.size()), c.firstPosition, c.rate);
+        ASSERT_EQ (keeps, c.keeps) << c.rate;
+
+        if (! keeps)
+            continue;
+
+        for (std::size_t i = 0; i < samples.size(); ++i)
+        {
+            const auto isKept = std::find (c.keptIndices.begin(), c.keptIndices.end(), static_cast<int> (i)) != c.keptIndices.end();
+            EXPECT_EQ (kept[i], isKept ? samples[i] : 0.0f) << c.rate << " Hz from " << c.firstPosition << ", sample " << i;
+        }
+    }
+}
+
+/** The peaks come from the streams given for them, the window's mean level from the detector. */
+TEST (DetectionWindows, PeaksComeFromThePeakStreamsAndTheLevelFromTheDetector)
+{
+    const auto p = windowSnapshot (false, 0.0f, 0.0f);
+    DetectionWindows windows;
+    windows.prepare (96000.0);
+    const std::vector<float> detector { 0.5f, 0.9f, 0.5f, 0.9f };
+    const std::vector<float> peakDetector { 0.5f, 0.0f, 0.5f, 0.0f };
+    const std::vector<float> peakReference { 0.25f, 0.0f, 0.25f, 0.0f };
+    windows.process (0, detector.data(), peakDetector.data(), peakReference.data(), 4, 0.0, 0.0f, p, false);
+
+    EXPECT_FLOAT_EQ (windows.get (0).peakDetector, 0.5f);
+    EXPECT_FLOAT_EQ (windows.get (0).peakReference, 0.25f);
+    EXPECT_FLOAT_EQ (windows.get (0).sumAbs, 2.8f);
 }

@@ -1,9 +1,11 @@
 #include "EngineTestSupport.h"
 
+#include "engine/BandLimitFilters.h"
 #include "engine/DetectorChain.h"
 
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <random>
 #include <utility>
 #include <vector>
@@ -22,8 +24,8 @@ TEST (DetectorChain, CutoffsFollowTheirKnobsAndStayBelowNyquist)
         EXPECT_LT (DetectorChain::lowPassCutoffHz (1.0f, rate), 0.5 * rate * 0.96) << rate;
 }
 
-/** The reference chain against the library's own filter designs, run sample by sample; a
-    response made at the engine's rate is convolved as it is. */
+/** The reference chain against the library's own filter designs, run sample by sample, at
+    48 kHz and below; a response made at the engine's rate is convolved as it is. */
 TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
 {
     using Filter = juce::dsp::IIR::Filter<float>;
@@ -33,7 +35,7 @@ TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
 
     for (const auto& [lowPassValue, highPassValue] : settings)
     {
-        for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto rate : { 32000.0, 44100.0, 48000.0 })
         {
             const auto wav = test::makeWav (response, rate);
             DetectorChain chain;
@@ -73,4 +75,54 @@ TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
             }
         }
     }
+}
+
+namespace
+{
+std::complex<double> responseAt (const BandLimitFilters::Coefficients& c, double rate, double frequencyHz)
+{
+    const auto z = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * frequencyHz / rate);
+    const auto [b0, b1, b2, a1, a2] = c;
+    return (static_cast<double> (b0) + static_cast<double> (b1) * z + static_cast<double> (b2) * z * z)
+        / (1.0 + static_cast<double> (a1) * z + static_cast<double> (a2) * z * z);
+}
+} // namespace
+
+/** Above 48 kHz the low-pass is fitted to the 48 kHz design's response, magnitude and phase,
+    up to 20 kHz; the library's own design at 96 kHz is 0.8 dB lower at 15 kHz and 28 degrees
+    off. */
+TEST (DetectorChain, LowPassAbove48kHzFollowsThe48kHzResponse)
+{
+    struct Case
+    {
+        double rate;
+        float cutoffHz;
+    };
+
+    const Case cases[] = { { 88200.0, 20000.0f }, { 96000.0, 20000.0f }, { 96000.0, 15000.0f }, { 96000.0, 10000.0f }, { 96000.0, 2000.0f }, { 176400.0, 12000.0f }, { 192000.0, 20000.0f }, { 192000.0, 5000.0f }, { 384000.0, 20000.0f } };
+
+    for (const auto& c : cases)
+    {
+        BandLimitFilters reference, filters;
+        reference.setCoefficients (48000.0, c.cutoffHz, 20.0f);
+        filters.setCoefficients (c.rate, c.cutoffHz, 20.0f);
+
+        EXPECT_NEAR (std::abs (responseAt (filters.getLowPass(), c.rate, 0.0)), 1.0, 1.0e-5) << c.rate << " Hz, cutoff " << c.cutoffHz;
+
+        for (double f = 0.0; f <= 20000.0; f += 250.0)
+        {
+            const auto wanted = responseAt (reference.getLowPass(), 48000.0, f);
+            ASSERT_LT (std::abs (responseAt (filters.getLowPass(), c.rate, f) - wanted), 0.05)
+                << c.rate << " Hz, cutoff " << c.cutoffHz << ", at " << f << " Hz";
+        }
+    }
+
+    // The same cutoff set again keeps the coefficients; another rate designs afresh.
+    BandLimitFilters filters;
+    filters.setCoefficients (96000.0, 20000.0f, 20.0f);
+    const auto designed = filters.getLowPass();
+    filters.setCoefficients (96000.0, 20000.0f, 20.0f);
+    EXPECT_EQ (filters.getLowPass(), designed);
+    filters.setCoefficients (48000.0, 20000.0f, 20.0f);
+    EXPECT_NE (filters.getLowPass(), designed);
 }
