@@ -32,6 +32,7 @@ void GainApplication::prepare (int latency, int maximumBlockSamples)
     envelopeLag.prepare (longestLagInLatencies * latencySamples);
     gains.assign (static_cast<std::size_t> (std::max (1, maximumBlockSamples)), 1.0f);
     lagInput.assign (gains.size(), 1.0f);
+    swellAmounts.assign (gains.size(), 0.0f);
 }
 
 void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPosition, double quarterNotesPerSample, float swellStartPoint) noexcept
@@ -48,6 +49,8 @@ void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPositio
     swellStart = swellStartSpan * swellStartPoint;
     swellStrength = p.swellStrengthValue;
     swellAmountOnReturn = swellRiseAt (swellReturnPhase);
+    swellAmountsReady = 0;
+    swellPhase = beatPhase;
 
     dePumpOn = p.dePumpThreshold > tiny;
     dePumpLevel = p.dePumpThreshold * p.dePumpThreshold;
@@ -62,32 +65,47 @@ float GainApplication::swellRiseAt (float phase) const noexcept
     return std::max (0.0f, (smoothstep - swellStart) / (1.0f - swellStart));
 }
 
-float GainApplication::swellAmountAt (float phase) const noexcept
+const float* GainApplication::swellAmountsFor (int numSamples) noexcept
 {
-    // The return runs straight from where the swell stands at 95 % of the beat back to none
-    // at the beat, so the gain meets the next beat's unswelled value without a jump.
-    if (phase >= swellReturnPhase)
-        return swellAmountOnReturn * (1.0f - (phase - swellReturnPhase) / swellReturnSpan);
+    auto* amounts = swellAmounts.data();
+    const auto from = swellAmountsReady;
 
-    return swellRiseAt (phase);
+    // The beat's phase sample by sample: the one part that runs in sequence.
+    for (int i = from; i < numSamples; ++i)
+    {
+        amounts[i] = static_cast<float> (swellPhase);
+        // The beat may also move back a little while a host's disagreement is absorbed.
+        swellPhase += beatPhasePerSample;
+        swellPhase = swellPhase >= 1.0 ? swellPhase - 1.0 : (swellPhase < 0.0 ? swellPhase + 1.0 : swellPhase);
+    }
+
+    // How far the swell has drawn the gain toward unity at each phase, 0..1. The return runs
+    // straight from where the swell stands at 95 % of the beat back to none at the beat, so
+    // the gain meets the next beat's unswelled value without a jump. Both cases are worked
+    // out and one chosen, so that the loop runs in vectors.
+    for (int i = from; i < numSamples; ++i)
+    {
+        const auto phase = amounts[i];
+        const auto returning = swellAmountOnReturn * (1.0f - (phase - swellReturnPhase) / swellReturnSpan);
+        const auto rising = swellRiseAt (phase);
+        amounts[i] = phase >= swellReturnPhase ? returning : rising;
+    }
+
+    swellAmountsReady = std::max (from, numSamples);
+    return amounts;
 }
 
-void GainApplication::applySwell (float* g, int numSamples) const noexcept
+void GainApplication::applySwell (float* g, int numSamples) noexcept
 {
     if (! swellOn)
         return;
 
     const auto ss = swellStrength;
-    auto phase = beatPhase;
+    const auto* amounts = swellAmountsFor (numSamples);
 
+    // Drawn toward unity by up to ss.
     for (int i = 0; i < numSamples; ++i)
-    {
-        // Drawn toward unity by up to ss.
-        g[i] = swellAmountAt (static_cast<float> (phase)) * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
-        // The beat may also move back a little while a host's disagreement is absorbed.
-        phase += beatPhasePerSample;
-        phase = phase >= 1.0 ? phase - 1.0 : (phase < 0.0 ? phase + 1.0 : phase);
-    }
+        g[i] = amounts[i] * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
 }
 
 float GainApplication::process (int channel, float gainState, const float* dry, float* wet, int numSamples) noexcept
