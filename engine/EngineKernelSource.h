@@ -13,6 +13,7 @@
 #include "engine/EngineKernels.h"
 
 #include <cstring>
+#include <type_traits>
 
 namespace tidewell::engineKernels::TIDEWELL_ENGINE_TARGET
 {
@@ -32,6 +33,32 @@ template <typename Value>
 inline void store (float* to, Value value) noexcept
 {
     std::memcpy (to, &value, sizeof (value));
+}
+
+/** The lanes as integers of their width: a comparison's result, and the bits of a value. */
+template <typename Value>
+using MaskFor = decltype (Value {} < Value {});
+
+/** |value|, its sign bit cleared, as std::abs does, a lane at a time for lanes. */
+template <typename Value>
+inline Value magnitude (Value value) noexcept
+{
+    if constexpr (std::is_scalar_v<Value>)
+    {
+        return __builtin_fabsf (value); // std::abs, without a function this file would share with other targets
+    }
+    else
+    {
+        const auto bits = reinterpret_cast<MaskFor<Value>> (value) & 0x7fffffff;
+        return reinterpret_cast<Value> (bits);
+    }
+}
+
+/** a where the condition holds, else b: a value's "condition ? a : b" for lanes too. */
+template <typename Condition, typename Value>
+inline Value select (Condition condition, Value a, Value b) noexcept
+{
+    return condition ? a : b;
 }
 
 /** Bins [bin, bin + the width of Value) of both channels' older-partition sums. Each
@@ -119,5 +146,33 @@ inline void filterFourStreams (float* const* streams, int numSamples, BiquadPair
         highState[2 * s] = high1[s];
         highState[2 * s + 1] = high2[s];
     }
+}
+/** Samples [i, i + the width of Value) with DePump: both sides' amounts worked out and one
+    chosen, as "y < 0 and quiet", "y > 0 and quiet", else 1 picks them one by one. */
+template <typename Value>
+inline void applyWithDePumpAt (const float* gains, const float* dry, float* wet, int i, float level, float floor) noexcept
+{
+    const auto x = load<Value> (dry + i);
+    const auto y = load<Value> (gains + i) * x;
+    const auto quiet = magnitude (y) < level;
+    const auto belowZero = (1.0f - floor) * y / -level + floor;
+    const auto aboveZero = (1.0f - floor) * y / level + floor;
+    const auto one = Value {} + 1.0f;
+    const auto amount = select ((y < 0.0f) & quiet, belowZero, select ((y > 0.0f) & quiet, aboveZero, one));
+    const auto mixed = y * amount + (1.0f - amount) * x;
+    // mixed < -1 ? -1 : std::min (mixed, 1)
+    const auto limited = select (mixed < -1.0f, -one, select (one < mixed, one, mixed));
+    store (wet + i, limited);
+}
+
+inline void applyWithDePump (const float* gains, const float* dry, float* wet, int numSamples, float level, float floor) noexcept
+{
+    int i = 0;
+
+    for (; i + lanes <= numSamples; i += lanes)
+        applyWithDePumpAt<Lanes> (gains, dry, wet, i, level, floor);
+
+    for (; i < numSamples; ++i)
+        applyWithDePumpAt<float> (gains, dry, wet, i, level, floor);
 }
 } // namespace tidewell::engineKernels::TIDEWELL_ENGINE_TARGET

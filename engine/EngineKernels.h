@@ -41,6 +41,11 @@ struct Table
         states lowState[2 * stream + k] and highState[2 * stream + k] (k = 0 for the first
         state value, 1 for the second), updated. */
     void (*filterFourStreams) (float* const* streams, int numSamples, BiquadPair coefficients, float* lowState, float* highState) noexcept;
+
+    /** The gains applied to the dry signal with DePump, limited to [-1, 1]: a wet sample
+        below level in magnitude keeps only part of the processing, floor of it at silence
+        and all of it at the level. */
+    void (*applyWithDePump) (const float* gains, const float* dry, float* wet, int numSamples, float level, float floor) noexcept;
 };
 
 /** The kernels every machine runs. */

@@ -17,7 +17,7 @@ namespace tidewell::engineKernels
 {
 const Table& avx2Kernels() noexcept
 {
-    static constexpr Table kernels { &avx2::sumOlderPartitions, &avx2::filterFourStreams };
+    static constexpr Table kernels { &avx2::sumOlderPartitions, &avx2::filterFourStreams, &avx2::applyWithDePump };
     return kernels;
 }
 } // namespace tidewell::engineKernels

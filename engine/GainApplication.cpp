@@ -136,23 +136,8 @@ float GainApplication::process (int channel, float gainState, const float* dry, 
 
     if (dePumpOn)
     {
-        // Quiet samples keep only part of the processing: r at silence, all of it at the level.
-        const auto r = dePumpFloor;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = dry[i];
-            auto y = g[i] * x;
-            auto amount = 1.0f;
-
-            if (y < 0.0f && std::abs (y) < dePumpLevel)
-                amount = (1.0f - r) * y / -dePumpLevel + r;
-            else if (y > 0.0f && std::abs (y) < dePumpLevel)
-                amount = (1.0f - r) * y / dePumpLevel + r;
-
-            y = y * amount + (1.0f - amount) * x;
-            wet[i] = y < -1.0f ? -1.0f : std::min (y, 1.0f);
-        }
+        // Quiet samples keep only part of the processing: the floor at silence, all of it at the level.
+        kernels->applyWithDePump (g, dry, wet, numSamples, dePumpLevel, dePumpFloor);
     }
     else
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
 #include "engine/EnvelopeLag.h"
 
 #include <vector>
@@ -38,6 +39,7 @@ private:
     const float* swellAmountsFor (int numSamples) noexcept;
     void applySwell (float* gains, int numSamples) noexcept;
 
+    const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
     EnvelopeLag envelopeLag;
     std::vector<float> gains; // per sample of the block
     std::vector<float> lagInput; // the ramp written into the lag register

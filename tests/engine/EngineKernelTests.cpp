@@ -1,13 +1,18 @@
 // Every set of engine kernels the machine runs (the baseline's, and AVX2's where it has it)
 // must give exactly the values of the plain loops they replace, bit for bit, for any number of
-// bins, partitions and samples: a lane left over at the end as much as a full vector.
+// bins, partitions and samples: a lane left over at the end as much as a full vector, and a
+// sample on either side of every comparison.
 #include "engine/EngineKernels.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -186,6 +191,59 @@ TEST (EngineKernels, FourStreamsAreFilteredAsEachAloneThroughBothSectionsInTrans
                     EXPECT_TRUE (sameBits (low[k], expectedLow[k])) << nameOf (set) << ", " << numSamples << " samples, low-pass state " << k;
                     EXPECT_TRUE (sameBits (high[k], expectedHigh[k])) << nameOf (set) << ", " << numSamples << " samples, high-pass state " << k;
                 }
+            }
+        }
+    }
+}
+
+TEST (EngineKernels, DePumpKeepsPartOfTheProcessingOnQuietSamplesAsThePlainLoopDoes)
+{
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> gain (0.0f, 2.5f);
+
+    for (const auto& [level, floor] : { std::pair { 0.25f, 0.0f }, std::pair { 0.0001f, 0.5f }, std::pair { 1.0f, 0.9f } })
+    {
+        for (const auto numSamples : { 0, 1, 7, 8, 9, 471, 512 })
+        {
+            const auto count = static_cast<std::size_t> (numSamples);
+            std::vector<float> gains (count), dry = randomValues (count, random);
+
+            for (auto& g : gains)
+                g = gain (random);
+
+            // Edges of every case: silence of both signs, the level itself and the limits.
+            const float edges[] = { 0.0f, -0.0f, level, -level, 1.0f, -1.0f, 1.5f, -1.5f };
+
+            for (std::size_t i = 0; i < std::min (count, std::size (edges)); ++i)
+            {
+                gains[i] = 1.0f;
+                dry[i] = edges[i];
+            }
+
+            std::vector<float> expected (count);
+
+            for (std::size_t i = 0; i < count; ++i)
+            {
+                const auto x = dry[i];
+                auto y = gains[i] * x;
+                auto amount = 1.0f;
+
+                if (y < 0.0f && std::abs (y) < level)
+                    amount = (1.0f - floor) * y / -level + floor;
+                else if (y > 0.0f && std::abs (y) < level)
+                    amount = (1.0f - floor) * y / level + floor;
+
+                y = y * amount + (1.0f - amount) * x;
+                expected[i] = y < -1.0f ? -1.0f : std::min (y, 1.0f);
+            }
+
+            for (const auto* set : kernelSets())
+            {
+                std::vector<float> wet (count, 9.0f);
+                set->applyWithDePump (gains.data(), dry.data(), wet.data(), numSamples, level, floor);
+
+                for (std::size_t i = 0; i < count; ++i)
+                    ASSERT_TRUE (sameBits (wet[i], expected[i])) << nameOf (set) << ", level " << level << ", floor " << floor << ", " << numSamples << " samples, sample " << i;
             }
         }
     }
