@@ -46,7 +46,10 @@ void DetectionWindows::process (int channelIndex,
                                 const ParameterSnapshot& snapshot,
                                 bool transientActive) noexcept
 {
-    auto& window = channels[static_cast<std::size_t> (channelIndex)];
+    // A copy for the block, so that its values stay in registers: the signals it reads
+    // could otherwise be the very floats it writes.
+    auto& stored = channels[static_cast<std::size_t> (channelIndex)];
+    auto window = stored;
 
     if (snapshot.useBpm)
         subdivisionsPerBeat = subdivisionsFor (threshRes);
@@ -103,7 +106,7 @@ void DetectionWindows::process (int channelIndex,
                 window.held = false;
         }
 
-        accumulate (window, detector + i, reference + i, 1);
+        accumulateOne (window, detector[i], reference[i]);
         ++i;
 
         // Released and without a transient, nothing changes until the next boundary: take the
@@ -139,6 +142,18 @@ void DetectionWindows::process (int channelIndex,
             window.level = mean * (1.0f - w) + w * window.level;
         }
     }
+
+    stored = window;
+}
+
+void DetectionWindows::accumulateOne (Channel& window, float detectorSample, float referenceSample) noexcept
+{
+    // What accumulate gives for one sample: its other lanes hold the old peaks and add zeros.
+    const auto a = std::abs (detectorSample);
+    const auto b = std::abs (referenceSample);
+    window.peakDetector = a > window.peakDetector ? a : window.peakDetector;
+    window.peakReference = b > window.peakReference ? b : window.peakReference;
+    window.sumAbs += a;
 }
 
 void DetectionWindows::accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept

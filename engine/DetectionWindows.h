@@ -44,6 +44,8 @@ public:
 private:
     /** Peaks and the sum of |detector| over a stretch of samples. */
     static void accumulate (Channel& window, const float* detector, const float* reference, int numSamples) noexcept;
+    /** The same for a single sample, exactly. */
+    static void accumulateOne (Channel& window, float detectorSample, float referenceSample) noexcept;
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;
