@@ -175,4 +175,27 @@ inline void applyWithDePump (const float* gains, const float* dry, float* wet, i
     for (; i < numSamples; ++i)
         applyWithDePumpAt<float> (gains, dry, wet, i, level, floor);
 }
+/** Phases [i, i + the width of Value): both parts of the shape worked out and one chosen. */
+template <typename Value>
+inline void swellAmountsAt (float* phases, int i, const SwellShape& shape) noexcept
+{
+    const auto phase = load<Value> (phases + i);
+    const auto smoothstep = (3.0f - 2.0f * phase) * phase * phase;
+    const auto fromStart = (smoothstep - shape.start) / (1.0f - shape.start);
+    const auto zero = Value {};
+    const auto rising = select (zero < fromStart, fromStart, zero); // std::max (0, fromStart)
+    const auto returning = shape.amountOnReturn * (1.0f - (phase - shape.returnPhase) / shape.returnSpan);
+    store (phases + i, select (phase >= shape.returnPhase, returning, rising));
+}
+
+inline void swellAmounts (float* phases, int numSamples, const SwellShape& shape) noexcept
+{
+    int i = 0;
+
+    for (; i + lanes <= numSamples; i += lanes)
+        swellAmountsAt<Lanes> (phases, i, shape);
+
+    for (; i < numSamples; ++i)
+        swellAmountsAt<float> (phases, i, shape);
+}
 } // namespace tidewell::engineKernels::TIDEWELL_ENGINE_TARGET

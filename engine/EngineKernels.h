@@ -33,6 +33,17 @@ struct BiquadPair
     const float* highPass;
 };
 
+/** The swell's shape over a beat: from the start point on it follows the beat's smoothstep,
+    rising from nothing where the smoothstep reaches the start point; from the return phase on
+    it runs straight from amountOnReturn back to none at the beat. */
+struct SwellShape
+{
+    float start; // 0..0.8
+    float returnPhase;
+    float returnSpan; // 1 - returnPhase
+    float amountOnReturn;
+};
+
 struct Table
 {
     void (*sumOlderPartitions) (const OlderPartitions& spectra) noexcept;
@@ -46,6 +57,10 @@ struct Table
         below level in magnitude keeps only part of the processing, floor of it at silence
         and all of it at the level. */
     void (*applyWithDePump) (const float* gains, const float* dry, float* wet, int numSamples, float level, float floor) noexcept;
+
+    /** Replaces each of numSamples phases of the beat (0..1) by how far the swell has drawn
+        the gain toward unity there, 0..1. */
+    void (*swellAmounts) (float* phases, int numSamples, const SwellShape& shape) noexcept;
 };
 
 /** The kernels every machine runs. */

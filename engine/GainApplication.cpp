@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tidewell
 {
@@ -48,21 +49,17 @@ void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPositio
     beatPhasePerSample = std::isfinite (quarterNotesPerSample) ? quarterNotesPerSample - std::trunc (quarterNotesPerSample) : 0.0;
     swellStart = swellStartSpan * swellStartPoint;
     swellStrength = p.swellStrengthValue;
-    swellAmountOnReturn = swellRiseAt (swellReturnPhase);
+    // Where the rise stands at the return phase: the shape's rise alone (a return phase
+    // never reached), taken at that phase.
+    auto onReturn = swellReturnPhase;
+    kernels->swellAmounts (&onReturn, 1, { swellStart, std::numeric_limits<float>::infinity(), swellReturnSpan, 0.0f });
+    swellAmountOnReturn = onReturn;
     swellAmountsReady = 0;
     swellPhase = beatPhase;
 
     dePumpOn = p.dePumpThreshold > tiny;
     dePumpLevel = p.dePumpThreshold * p.dePumpThreshold;
     dePumpFloor = p.dePumpFloor;
-}
-
-float GainApplication::swellRiseAt (float phase) const noexcept
-{
-    // From the start point on, the swell follows the beat's smoothstep. It never pulls away
-    // from unity: it begins where the smoothstep reaches the start point, from nothing.
-    const auto smoothstep = (3.0f - 2.0f * phase) * phase * phase;
-    return std::max (0.0f, (smoothstep - swellStart) / (1.0f - swellStart));
 }
 
 const float* GainApplication::swellAmountsFor (int numSamples) noexcept
@@ -79,17 +76,10 @@ const float* GainApplication::swellAmountsFor (int numSamples) noexcept
         swellPhase = swellPhase >= 1.0 ? swellPhase - 1.0 : (swellPhase < 0.0 ? swellPhase + 1.0 : swellPhase);
     }
 
-    // How far the swell has drawn the gain toward unity at each phase, 0..1. The return runs
-    // straight from where the swell stands at 95 % of the beat back to none at the beat, so
-    // the gain meets the next beat's unswelled value without a jump. Both cases are worked
-    // out and one chosen, so that the loop runs in vectors.
-    for (int i = from; i < numSamples; ++i)
-    {
-        const auto phase = amounts[i];
-        const auto returning = swellAmountOnReturn * (1.0f - (phase - swellReturnPhase) / swellReturnSpan);
-        const auto rising = swellRiseAt (phase);
-        amounts[i] = phase >= swellReturnPhase ? returning : rising;
-    }
+    // How far the swell has drawn the gain toward unity at each, in vectors. It never pulls
+    // away from unity, and meets the next beat's unswelled gain without a jump.
+    if (numSamples > from)
+        kernels->swellAmounts (amounts + from, numSamples - from, { swellStart, swellReturnPhase, swellReturnSpan, swellAmountOnReturn });
 
     swellAmountsReady = std::max (from, numSamples);
     return amounts;

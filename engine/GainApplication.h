@@ -33,7 +33,6 @@ public:
     const EnvelopeLag& getEnvelopeLag() const noexcept { return envelopeLag; }
 
 private:
-    float swellRiseAt (float beatPhase) const noexcept;
     /** The swell's amounts for the block's first numSamples samples, worked out once for
         both channels, which share the beat. */
     const float* swellAmountsFor (int numSamples) noexcept;

@@ -249,6 +249,48 @@ TEST (EngineKernels, DePumpKeepsPartOfTheProcessingOnQuietSamplesAsThePlainLoopD
     }
 }
 
+TEST (EngineKernels, SwellAmountsFollowTheRiseAndTheReturnAsThePlainFormulaDoes)
+{
+    constexpr float returnPhase = 0.95f;
+    constexpr float returnSpan = 0.0500000119f;
+
+    for (const auto start : { 0.0f, 0.4f, 0.8f })
+    {
+        const auto riseAt = [start] (float phase) {
+            const auto smoothstep = (3.0f - 2.0f * phase) * phase * phase;
+            return std::max (0.0f, (smoothstep - start) / (1.0f - start));
+        };
+        const auto onReturn = riseAt (returnPhase);
+
+        for (const auto numSamples : { 1, 7, 8, 9, 471, 512 })
+        {
+            // Phases across the beat, with the edges of both parts among them.
+            std::vector<float> phases (static_cast<std::size_t> (numSamples));
+
+            for (std::size_t i = 0; i < phases.size(); ++i)
+                phases[i] = static_cast<float> (i) / static_cast<float> (phases.size());
+
+            const float edges[] = { 0.0f, returnPhase, std::nextafter (returnPhase, 0.0f), std::nextafter (1.0f, 0.0f), 0.5f, 0.25f, 0.75f };
+
+            for (std::size_t i = 0; i < std::min (phases.size(), std::size (edges)); ++i)
+                phases[i] = edges[i];
+
+            for (const auto* set : kernelSets())
+            {
+                auto amounts = phases;
+                set->swellAmounts (amounts.data(), numSamples, { start, returnPhase, returnSpan, onReturn });
+
+                for (std::size_t i = 0; i < phases.size(); ++i)
+                {
+                    const auto phase = phases[i];
+                    const auto expected = phase >= returnPhase ? onReturn * (1.0f - (phase - returnPhase) / returnSpan) : riseAt (phase);
+                    ASSERT_TRUE (sameBits (amounts[i], expected)) << nameOf (set) << ", start " << start << ", " << numSamples << " samples, phase " << phase;
+                }
+            }
+        }
+    }
+}
+
 TEST (EngineKernels, TheMachinesChoiceIsMadeOnceAndIsASetItRuns)
 {
     const auto& chosen = kernels::kernelsForThisMachine();
