@@ -29,9 +29,12 @@ void run (benchmark::State& state, bool costliest, int preparedSize, int blockSi
         // Measured control by control: the longest envelope lag, a window restart every 33
         // samples, transient restarts at the lowest transient threshold (the most transients)
         // and DePump at its highest threshold, with the swell on the transport's beat as by
-        // default. No other control moves the cost by more than the
-        // run-to-run spread.
-        const std::pair<const char*, float> settings[] = { { tidewell::ParamIDs::envelopeLag, 1.0f }, { tidewell::ParamIDs::threshRes, 1.0f }, { tidewell::ParamIDs::transEmph, 1.0f }, { tidewell::ParamIDs::transThresh, 0.0f }, { tidewell::ParamIDs::depump, 1.0f } };
+        // default. No other control moves the cost by more than the run-to-run spread.
+        const std::pair<const char*, float> settings[] = { { tidewell::ParamIDs::envelopeLag, 1.0f },
+                                                           { tidewell::ParamIDs::threshRes, 1.0f },
+                                                           { tidewell::ParamIDs::transEmph, 1.0f },
+                                                           { tidewell::ParamIDs::transThresh, 0.0f },
+                                                           { tidewell::ParamIDs::depump, 1.0f } };
 
         for (const auto& [id, value] : settings)
             processor.parameters.getParameter (id)->setValueNotifyingHost (value);
