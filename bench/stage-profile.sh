@@ -51,7 +51,7 @@ for sample in open(sys.argv[1]).read().split("\n\n"):
     counts[next((name for f in frames for name, pattern in stages if re.search(pattern, f)), "other")] += 1
 
 rows = [r for r in csv.reader(l for l in open(sys.argv[2]) if l.startswith('"'))]
-speed = next((float(r[-1]) for r in rows if r and r[0].startswith("processBlock")), 0.0)
+speed = next((float(r[-1]) for r in rows if r and r[0] != "name" and r[-1]), 0.0)  # the first case run
 block_us = 1.0e6 * 0.010666667 / speed if speed > 0 else 0.0  # an engine block lasts 512 samples at 48 kHz
 print(f"{sys.argv[3]}: {speed:.0f} x real time under perf, {total} samples inside processBlock")
 print("| stage | share | us per engine block |")
