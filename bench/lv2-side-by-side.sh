@@ -13,8 +13,9 @@
 # python3-numpy. The first run makes the chroot with debootstrap, from the Debian mirror this
 # machine's apt already uses (a few minutes, as root).
 #
-# Usage: [CORE=n] [ROUNDS=n] [TIDEWELL_PEER_CHROOT=dir] [TIDEWELL_LV2_BUNDLE=dir] bench/lv2-side-by-side.sh
+# Usage: [CORE=n] [ROUNDS=n] [RATE=hz] [TIDEWELL_PEER_CHROOT=dir] [TIDEWELL_LV2_BUNDLE=dir] bench/lv2-side-by-side.sh
 #   CORE: the core both run on, default 13 (choose an idle one); ROUNDS: default 9;
+#   RATE: the sample rate, default 48000 (the files are resampled to it);
 #   TIDEWELL_PEER_CHROOT: where the chroot lives, default ~/.cache/tidewell-deps/trixie-lv2-peer;
 #   TIDEWELL_LV2_BUNDLE: another Tidewell.lv2 to measure (an older build, say).
 set -euo pipefail
@@ -25,6 +26,7 @@ die() { echo "lv2-side-by-side: $*" >&2; exit 1; }
 
 core="${CORE:-13}"
 rounds="${ROUNDS:-9}"
+rate="${RATE:-48000}"
 deps="${TIDEWELL_DEPS_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tidewell-deps}"
 root="${TIDEWELL_PEER_CHROOT:-$deps/trixie-lv2-peer}"
 bundle="${TIDEWELL_LV2_BUNDLE:-build/release/Tidewell_artefacts/Release/LV2/Tidewell.lv2}"
@@ -61,17 +63,17 @@ cp "$host" "$work/"
 cp -r "$bundle" "$work/lv2/Tidewell.lv2"
 
 /usr/bin/python3 tidewell-render/demo/make_demo.py "$work/demo.wav"
-sox "$work/demo.wav" -t f32 -r 48000 -c 2 "$work/music.f32"
-sox -R -n -r 48000 -c 2 -t f32 "$work/noise.f32" synth 30 pinknoise gain -12
+sox "$work/demo.wav" -t f32 -r "$rate" -c 2 "$work/music.f32"
+sox -R -n -r "$rate" -c 2 -t f32 "$work/noise.f32" synth 30 pinknoise gain -12
 
-echo "Tidewell ($bundle) and LSP Autogain Stereo $installed, defaults, 48 kHz, core $core, medians of $rounds interleaved rounds"
+echo "Tidewell ($bundle) and LSP Autogain Stereo $installed, defaults, $rate Hz, core $core, medians of $rounds interleaved rounds"
 printf "%-6s %6s | %18s | %18s | %s\n" "file" "block" "Tidewell ms CPU/s" "peer ms CPU/s" "peer / Tidewell"
 # The plug-in's message thread opens an X connection, and with DISPLAY unset the framework
 # takes ":0", which may be anyone's display; it is given one that no-one has.
 for file in music noise; do
   for block in 64 512 2048; do
     result="$(taskset -c "$core" chroot "$root" env -i HOME=/root PATH=/usr/bin:/bin DISPLAY=unix:65535 LV2_PATH="/usr/lib/lv2:$inside/lv2" \
-      "$inside/tidewell_lv2_side_by_side" 48000 "$block" "$rounds" "$inside/$file.f32" "$tidewell_uri" "$peer_uri")" \
+      "$inside/tidewell_lv2_side_by_side" "$rate" "$block" "$rounds" "$inside/$file.f32" "$tidewell_uri" "$peer_uri")" \
       || die "the host failed on $file at $block"
     ours="$(awk -v uri="$tidewell_uri" '$1 == uri { print $2 }' <<< "$result")"
     theirs="$(awk -v uri="$peer_uri" '$1 == uri { print $2 }' <<< "$result")"
