@@ -1,6 +1,7 @@
 // processBlock at 48 kHz stereo, at the default settings and at the costliest ones, for
-// host block lengths from a single sample up; and at the defaults for hosts that prepare a
-// long block but split it into short ones (at automation points, loop ends). The engine
+// host block lengths from a single sample up; at the defaults for hosts that prepare a
+// long block but split it into short ones (at automation points, loop ends); and at the
+// defaults at other sample rates, where the carrier has more taps. The engine
 // works on blocks of its own length whatever the host sends, so the cost per audio second
 // should hardly depend on the host's. The "xRealTime" counter is seconds of audio processed
 // per second of CPU time.
@@ -14,9 +15,9 @@
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
+constexpr double referenceRate = 48000.0;
 
-void run (benchmark::State& state, bool costliest, int preparedSize, int blockSize)
+void run (benchmark::State& state, bool costliest, int preparedSize, int blockSize, double sampleRate = referenceRate)
 {
     TidewellAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, preparedSize);
@@ -76,6 +77,13 @@ void processBlock (benchmark::State& state, bool costliest)
     run (state, costliest, blockSize, blockSize);
 }
 
+/** Arguments: the sample rate in Hz, then the block length. */
+void atSampleRate (benchmark::State& state)
+{
+    const auto blockSize = static_cast<int> (state.range (1));
+    run (state, false, blockSize, blockSize, static_cast<double> (state.range (0)));
+}
+
 /** Arguments: the prepared block length, then the length of every block the host sends. */
 void splitBlocks (benchmark::State& state)
 {
@@ -86,3 +94,4 @@ void splitBlocks (benchmark::State& state)
 BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (1)->Arg (8)->Arg (64)->Arg (512)->Arg (2048)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (1)->Arg (8)->Arg (64)->Arg (512)->Arg (2048)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK (splitBlocks)->Args ({ 2048, 32 })->Args ({ 2048, 8 })->Args ({ 4096, 1 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (atSampleRate)->Args ({ 44100, 512 })->Args ({ 96000, 512 })->Args ({ 192000, 512 })->Unit (benchmark::kMicrosecond);

@@ -17,6 +17,8 @@ BlockBeat BlockBeatClock::startBlock (const HostPosition& host, int samplesIntoH
 
     if (following && std::abs (beat.position - expectedStart) <= roundingSamples * std::abs (perSample))
         beat.position = expectedStart;
+    else if (std::abs (beat.position) < 1.0e15 / quarterNoteSteps)
+        beat.position = std::round (beat.position * quarterNoteSteps) / quarterNoteSteps;
 
     following = true;
     expectedStart = beat.position + blockSamples * perSample;

@@ -20,7 +20,9 @@ struct BlockBeat
     length. Where it agrees with the start that follows on from the previous engine block to
     within rounding, the followed-on start is kept: blocks fall on the same beat positions
     however the host slices the audio. A real move (a locate, a loop, a tempo the host
-    corrects) is taken from the host at once. */
+    corrects) is taken from the host at once, rounded to a fine grid of the beat, so that a
+    place the host names by different sums (from another block start, carried on, with the
+    latency added) is one number. */
 class BlockBeatClock
 {
 public:
@@ -34,6 +36,9 @@ public:
 private:
     /** Disagreements up to this share of a sample are rounding, not a move. */
     static constexpr double roundingSamples = 0.01;
+    /** The grid a start taken from the host is rounded to: 2^-30 quarter notes, far below a
+        sample at any tempo, far above the rounding of a double near the start of a song. */
+    static constexpr double quarterNoteSteps = 1073741824.0;
 
     double expectedStart = 0.0; // quarter notes
     bool following = false;

@@ -1,5 +1,7 @@
 #include "engine/CarrierConvolution.h"
 
+#include "engine/BandLimitedResampler.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
@@ -12,9 +14,11 @@ namespace
 /** Short partitions make each call's transform cheap but the older partitions many. Every
     call transforms a whole partition, however few samples it brings, so the partition
     follows the prepared block only up to a length that keeps short calls cheap: hosts that
-    prepare a long block often split it at automation points or loop ends. */
+    prepare a long block often split it at automation points or loop ends. The longest lasts
+    512 samples at 48 kHz and as long at higher rates, where the response has as many more
+    taps: the partitions stay as many, and so does the cost per second. */
 constexpr int shortestPartitionSamples = 256;
-constexpr int longestPartitionSamples = 512;
+constexpr double longestPartitionSeconds = 512.0 / 48000.0;
 
 std::size_t index (int i) noexcept { return static_cast<std::size_t> (i); }
 } // namespace
@@ -35,16 +39,32 @@ bool CarrierConvolution::loadImpulseResponse (const void* wavData, size_t wavByt
     juce::AudioBuffer<float> buffer (static_cast<int> (reader->numChannels), static_cast<int> (reader->lengthInSamples));
     reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true);
     response.assign (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    responseSampleRateHz = reader->sampleRate > 0.0 && std::isfinite (reader->sampleRate) ? reader->sampleRate : 0.0;
     return true;
 }
 
-void CarrierConvolution::prepare (int maximumBlockSamples)
+void CarrierConvolution::prepare (double sampleRateHz, int maximumBlockSamples)
 {
+    if (responseSampleRateHz > 0.0 && sampleRateHz > 0.0 && sampleRateHz != responseSampleRateHz)
+    {
+        // A response of N taps sums N products: its gain grows with the taps it has.
+        taps = bandLimitedResampler::resample (response, responseSampleRateHz, sampleRateHz);
+        const auto tapGain = static_cast<float> (responseSampleRateHz / sampleRateHz);
+
+        for (auto& tap : taps)
+            tap *= tapGain;
+    }
+    else
+    {
+        taps = response;
+    }
+
+    const auto longestPartitionSamples = std::max (shortestPartitionSamples, juce::nextPowerOfTwo (static_cast<int> (std::ceil (longestPartitionSeconds * sampleRateHz - 1.0e-6))));
     partitionLength = std::clamp (juce::nextPowerOfTwo (std::max (1, maximumBlockSamples)), shortestPartitionSamples, longestPartitionSamples);
     const auto fftSize = 2 * partitionLength;
     numBins = partitionLength + 1;
     numPartitions = (getImpulseResponseLength() + partitionLength - 1) / partitionLength;
-    fft = std::make_unique<RealFft> (juce::roundToInt (std::log2 (fftSize)));
+    fft = std::make_unique<RealFft> (fftSize);
 
     // The spectrum of each partition of the response, zero-padded to twice its length.
     const auto spectra = index (numPartitions * numBins);
@@ -57,7 +77,7 @@ void CarrierConvolution::prepare (int maximumBlockSamples)
     for (int p = 0; p < numPartitions; ++p)
     {
         std::fill (time, time + fftSize, 0.0f);
-        const auto start = response.begin() + p * partitionLength;
+        const auto start = taps.begin() + p * partitionLength;
         std::copy (start, start + std::min (partitionLength, getImpulseResponseLength() - p * partitionLength), time);
         fft->forward();
 
@@ -77,6 +97,9 @@ void CarrierConvolution::prepare (int maximumBlockSamples)
         channel.input.assign (index (partitionLength), 0.0f);
         channel.overlap.assign (index (partitionLength), 0.0f);
     }
+
+    for (auto& z : zeros)
+        z.assign (index (partitionLength), 0.0f);
 
     reset();
 }
@@ -117,6 +140,24 @@ void CarrierConvolution::process (float* const* samples, int numSamples) noexcep
             newest = newest + 1 == numPartitions ? 0 : newest + 1;
         }
     }
+}
+
+void CarrierConvolution::alignTo (std::int64_t timelineSamples) noexcept
+{
+    if (fft == nullptr)
+        return;
+
+    const auto wanted = static_cast<int> ((timelineSamples % partitionLength + partitionLength) % partitionLength);
+    const auto missing = (wanted - position + partitionLength) % partitionLength;
+
+    if (missing == 0)
+        return;
+
+    for (auto& z : zeros)
+        std::fill (z.begin(), z.end(), 0.0f);
+
+    float* const silence[] = { zeros[0].data(), zeros[1].data() };
+    process (silence, missing);
 }
 
 void CarrierConvolution::addOlderPartitions() noexcept

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,23 @@ public:
         impulse. Applies from the next prepare. */
     bool loadImpulseResponse (const void* wavData, size_t wavBytes);
 
-    void prepare (int maximumBlockSamples);
+    /** At a rate other than the response's own, the response is resampled to it once here
+        and scaled by the ratio of the rates, so that it filters as at its own rate: the same
+        band, the same length of time and the same gain. */
+    void prepare (double sampleRateHz, int maximumBlockSamples);
     void reset() noexcept;
 
     /** Convolves numSamples (at most the prepared block length) of both channels in place. */
     void process (float* const* channels, int numSamples) noexcept;
 
-    int getImpulseResponseLength() const noexcept { return static_cast<int> (response.size()); }
+    /** Keeps the partitions on the timeline: when the next sample, at timelineSamples, would
+        not fall where the partitions say (after a locate, or blocks the caller left out), as
+        many zeros as needed come first, so that no block but the first after a move spreads
+        over two partitions, which would cost a second transform every block. */
+    void alignTo (std::int64_t timelineSamples) noexcept;
+
+    /** Taps of the response in use (after prepare, at the prepared rate). */
+    int getImpulseResponseLength() const noexcept { return static_cast<int> (taps.size()); }
 
 private:
     struct Channel
@@ -44,11 +55,14 @@ private:
     void addOlderPartitions() noexcept;
     void processChannel (Channel& channel, float* samples, int count) noexcept;
 
-    std::vector<float> response { 1.0f };
+    std::vector<float> response { 1.0f }; // as loaded
+    double responseSampleRateHz = 0.0; // the file's rate; 0 for the unit impulse, alike at every rate
+    std::vector<float> taps { 1.0f }; // the response at the prepared rate
     const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
     std::unique_ptr<RealFft> fft;
     std::vector<float> responseRe, responseIm; // scaled by 1 / the transform size, for the unscaled inverse
     std::array<Channel, numChannels> channels;
+    std::array<std::vector<float>, numChannels> zeros; // a partition of silence, for alignTo
     int partitionLength = 0;
     int numPartitions = 0;
     int numBins = 0;

@@ -10,8 +10,10 @@ namespace tidewell
 {
 namespace
 {
+// Window lengths without tempo, in samples at the reference rate.
+constexpr double referenceSampleRateHz = 48000.0;
 constexpr float shortestWindowSamples = 32.0f;
-constexpr float longestWindowInBlocks = 10.0f;
+constexpr float longestWindowSamples = 5120.0f;
 constexpr float peakKeptOnRestart = 0.05f;
 constexpr float tiny = 1.0e-6f;
 constexpr float transientsOnlyEmphasis = 0.999999f;
@@ -31,10 +33,16 @@ int DetectionWindows::subdivisionsFor (float threshRes) noexcept
     return best;
 }
 
-float DetectionWindows::windowLengthSamples (float threshRes, int blockSamples) noexcept
+float DetectionWindows::windowLengthSamples (float threshRes) noexcept
 {
-    const auto longest = longestWindowInBlocks * static_cast<float> (blockSamples);
-    return (1.0f - threshRes) * (longest - shortestWindowSamples) + shortestWindowSamples;
+    return (1.0f - threshRes) * (static_cast<float> (longestWindowSamples) - static_cast<float> (shortestWindowSamples))
+        + static_cast<float> (shortestWindowSamples);
+}
+
+double DetectionWindows::windowPeriodSamples (float threshRes, double sampleRateHz) noexcept
+{
+    // At the reference rate the counter passes W on sample floor (W) + 1.
+    return (static_cast<double> (std::floor (windowLengthSamples (threshRes))) + 1.0) * sampleRateHz / referenceSampleRateHz;
 }
 
 void DetectionWindows::process (int channelIndex,
@@ -54,7 +62,11 @@ void DetectionWindows::process (int channelIndex,
     if (snapshot.useBpm)
         subdivisionsPerBeat = subdivisionsFor (threshRes);
 
-    const auto lengthSamples = windowLengthSamples (threshRes, numSamples);
+    // The sample on which the window runs out: the period from the window's start, less how
+    // late the boundary that started it came against its instant, so the boundaries keep to
+    // time at a rate where the period is not a whole number of samples.
+    const auto period = windowPeriodSamples (threshRes, sampleRate);
+    const auto dueSamples = static_cast<long long> (std::max (1.0, std::floor (period - window.boundaryLateSamples + 0.5)));
     const auto emphasis = snapshot.transientEmphasis;
     const auto kneeOn = snapshot.softKneeValue > tiny;
     const auto transientTrigger = emphasis > tiny && transientActive;
@@ -81,7 +93,7 @@ void DetectionWindows::process (int channelIndex,
         }
         else
         {
-            boundary = static_cast<float> (window.counterSamples) > lengthSamples;
+            boundary = window.counterSamples >= dueSamples;
         }
 
         const auto boundaryTrigger = emphasis < transientsOnlyEmphasis ? boundary : (boundary && kneeOn);
@@ -91,6 +103,10 @@ void DetectionWindows::process (int channelIndex,
             window.held = true;
             window.peakDetector *= peakKeptOnRestart;
             window.peakReference *= peakKeptOnRestart;
+            // A boundary on its sample starts the next window on time; any other restart
+            // (a transient, or a boundary a hold delayed) starts it where it happens.
+            const auto onTime = ! snapshot.useBpm && boundaryTrigger && window.counterSamples == dueSamples;
+            window.boundaryLateSamples = onTime ? static_cast<double> (dueSamples) - (period - window.boundaryLateSamples) : 0.0;
             window.counterSamples = 0;
             window.sumAbs = 0.0f;
             restartedThisBlock = true;
@@ -117,7 +133,7 @@ void DetectionWindows::process (int channelIndex,
 
             if (! snapshot.useBpm && boundaryCanTrigger)
             {
-                const auto lastQuietCount = static_cast<long long> (std::floor (lengthSamples));
+                const auto lastQuietCount = dueSamples - 1;
                 quiet = static_cast<int> (std::clamp (lastQuietCount - window.counterSamples, 0LL, static_cast<long long> (quiet)));
             }
 

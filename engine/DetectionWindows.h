@@ -22,12 +22,21 @@ public:
         float peakReference = 0.0f;
         float sumAbs = 0.0f;
         float level = 0.5f; // smoothed mean detector level per window
+        double boundaryLateSamples = 0.0; // how late the boundary that began it came, -0.5..0.5
     };
 
     /** The member of {1, 2, 4, 8} nearest to 8 * threshRes, ties to the smaller. */
     static int subdivisionsFor (float threshRes) noexcept;
-    /** Window length without tempo: 32 samples at threshRes 1 up to 10 blocks at 0. */
-    static float windowLengthSamples (float threshRes, int blockSamples) noexcept;
+    /** Window length W without tempo at 48 kHz: 32 samples at threshRes 1 up to 5120 (ten
+        engine blocks) at 0. A window restarts when its counter passes W. */
+    static float windowLengthSamples (float threshRes) noexcept;
+
+    /** How long a window without tempo lasts at the rate: floor (W) + 1 samples at 48 kHz,
+        the same time at every rate (not a whole number of samples at every rate). */
+    static double windowPeriodSamples (float threshRes, double sampleRateHz) noexcept;
+
+    /** Takes the rate the window lengths are counted at; the windows themselves carry on. */
+    void prepare (double sampleRateHz) noexcept { sampleRate = sampleRateHz; }
 
     void process (int channel,
                   const float* detector,
@@ -49,5 +58,6 @@ private:
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;
+    double sampleRate = 48000.0;
 };
 } // namespace tidewell

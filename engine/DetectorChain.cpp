@@ -35,9 +35,9 @@ void DetectorChain::prepare (double sampleRateHz, int maximumBlockSamples, const
 {
     sampleRate = sampleRateHz;
 
-    // Used sample for sample at every rate, never resampled.
+    // Resampled to the engine's rate, so that the detector weighs the same band at every rate.
     carrierConvolution.loadImpulseResponse (impulseResponseWav, impulseResponseBytes);
-    carrierConvolution.prepare (maximumBlockSamples);
+    carrierConvolution.prepare (sampleRateHz, maximumBlockSamples);
 
     updateCoefficients (0.0f, 1.0f);
     filters.reset();

@@ -6,6 +6,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cstddef>
+#include <cstdint>
 
 namespace tidewell
 {
@@ -28,6 +29,10 @@ public:
 
     /** Recomputes the filters' coefficients in place (no allocation). */
     void updateCoefficients (float lowPassValue, float highPassValue) noexcept;
+
+    /** Before a block that starts at timelineSamples: keeps the convolution's partitions on
+        the timeline (CarrierConvolution::alignTo). */
+    void alignTo (std::int64_t timelineSamples) noexcept { carrierConvolution.alignTo (timelineSamples); }
 
     /** Filters both paths, then convolves and scales the detector. */
     void process (juce::dsp::AudioBlock<float> detector, juce::dsp::AudioBlock<float> reference, float targetFactor) noexcept;

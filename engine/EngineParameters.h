@@ -2,6 +2,8 @@
 
 #include "engine/ParameterTable.h"
 
+#include <cstdint>
+
 namespace tidewell
 {
 /** The host values the engine reads, read once per engine block from the processor: every
@@ -33,7 +35,9 @@ protected:
     ~ParameterSource() = default;
 };
 
-/** Where the block starts in the host's timeline. */
+/** Where the block starts in the host's timeline. Hosts that compensate latency name the
+    time of the plug-in's output: the block's first output sample is heard at this place,
+    and the input it holds is a latency later in the music (HostPosition::laterBy). */
 struct HostPosition
 {
     bool hasQuarterNotes = false;
@@ -41,5 +45,18 @@ struct HostPosition
     /** Gives an engine block that starts inside the host block its own position; 0 when the
         host gives no tempo or its transport is stopped. */
     double quarterNotesPerSample = 0.0;
+    /** While the transport plays: the block's place on the timeline, in samples. A stopped
+        transport places nothing on the timeline, since what comes in is not played from it. */
+    bool hasTimeline = false;
+    std::int64_t timelineSamples = 0;
+
+    /** The same place, samples later on the timeline (the beat moves only while it plays). */
+    HostPosition laterBy (std::int64_t samples) const noexcept
+    {
+        auto later = *this;
+        later.quarterNotes += static_cast<double> (samples) * quarterNotesPerSample;
+        later.timelineSamples += hasTimeline ? samples : 0;
+        return later;
+    }
 };
 } // namespace tidewell

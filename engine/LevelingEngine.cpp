@@ -32,21 +32,26 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
 {
     sampleRate = sampleRateHz > 0.0 && std::isfinite (sampleRateHz) ? sampleRateHz : fallbackSampleRateHz;
     const auto blockSamples = EngineBlockQueue::blockSamplesFor (sampleRate);
+    const auto longestBlock = EngineBlockQueue::longestBlockSamplesFor (sampleRate);
 
     for (auto* buffer : { &dryBuffer, &detectorBuffer, &wetBuffer, &deltaBuffer, &referenceBuffer })
-        buffer->setSize (numChannels, blockSamples, false, true, true);
+        buffer->setSize (numChannels, longestBlock, false, true, true);
 
-    detectorChain.prepare (sampleRate, blockSamples, impulseResponseWav, impulseResponseBytes);
-    routing.prepare (sampleRate, blockSamples);
-    gainApplication.prepare (routing.getLatencySamples(), blockSamples);
+    // Where the grid's blocks differ in length, the queue holds each sample for the longest
+    // block, and the audible path's own delay is that much shorter: the latency stays the
+    // look-ahead plus the rounded block.
+    detectorChain.prepare (sampleRate, longestBlock, impulseResponseWav, impulseResponseBytes);
+    routing.prepare (sampleRate, longestBlock, longestBlock - blockSamples);
+    gainApplication.prepare (routing.getLatencySamples(), longestBlock);
     swellBeat.prepare (sampleRate);
-    bypassFade.prepare (sampleRate, blockSamples);
-    transientFeed.prepare();
-    engineBlocks.prepare (numChannels, blockSamples);
+    bypassFade.prepare (sampleRate, longestBlock);
+    transientFeed.prepare (sampleRate);
+    windows.prepare (sampleRate);
+    engineBlocks.prepare (numChannels, sampleRate);
     beatClock.reset();
 
     const auto sampleRateInt = static_cast<int> (sampleRate);
-    transientDetector = TransientDetector (sampleRateInt, transientFrameSamples, transientHopSamples);
+    transientDetector = TransientDetector (sampleRateInt, transientFeed.getFrameSamples(), transientFeed.getHopSamples(), transientFeed.getNumBins());
     transientDetector.k = transientSensitivity;
     transientDetector.minOnsetSpacing = static_cast<int> (static_cast<float> (sampleRateInt) * onsetSpacingMs / 1000.0f);
 
@@ -77,25 +82,70 @@ void LevelingEngine::process (juce::AudioBuffer<float>& buffer, const ParameterS
     for (auto* channel : io)
         replaceNonFinite (channel, numSamples);
 
-    const auto blockSamples = engineBlocks.getBlockSamples();
+    // The host names the time of the output; the input the engine holds is a latency later.
+    const auto input = position.laterBy (getLatencySamples());
+
+    if (input.hasTimeline && input.timelineSamples != engineBlocks.getNextSamplePosition())
+        moveGrid (input.timelineSamples, parameters);
 
     for (int offset = 0; offset < numSamples;)
     {
         if (engineBlocks.isAtBlockStart())
-            gatheredBlockBeat = beatClock.startBlock (position, offset, blockSamples);
+            gatheredBlockBeat = beatClock.startBlock (input, offset, engineBlocks.getBlockSamples());
 
         offset += engineBlocks.exchange (io, offset, numSamples - offset);
 
         if (engineBlocks.isFull())
-        {
-            const juce::ScopedNoDenormals noDenormals;
-            processBlock (engineBlocks.getBlock(), blockSamples, parameters.read(), gatheredBlockBeat);
-            engineBlocks.beginNextBlock();
-        }
+            runGatheredBlock (parameters);
     }
 }
 
-void LevelingEngine::processBlock (float* const* io, int n, const EngineParameters& parameters, BlockBeat beat) noexcept
+void LevelingEngine::moveGrid (std::int64_t timelineSamples, const ParameterSource& parameters) noexcept
+{
+    // A start, a locate or a loop: the block under way ends where the host moved, and the
+    // blocks from there on start on the grid again (the first one shorter, up to the grid).
+    if (! engineBlocks.isAtBlockStart())
+    {
+        engineBlocks.endBlockEarly();
+        runGatheredBlock (parameters);
+    }
+
+    engineBlocks.moveTo (timelineSamples);
+    beatClock.reset();
+}
+
+void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexcept
+{
+    auto* const* block = engineBlocks.getBlock();
+    const auto n = engineBlocks.getBlockSamples();
+
+    // Digital silence before anything else was heard leaves no trace, so that the music
+    // sounds the same however much silence the host ran through the plug-in before it (a
+    // stopped transport, a pre-roll). Silence comes out as silence either way.
+    if (heardOnlySilence && isSilent (block, n))
+    {
+        beatClock.reset();
+    }
+    else
+    {
+        heardOnlySilence = false;
+        const juce::ScopedNoDenormals noDenormals;
+        processBlock (block, n, engineBlocks.getBlockStart(), parameters.read(), gatheredBlockBeat);
+    }
+
+    engineBlocks.beginNextBlock();
+}
+
+bool LevelingEngine::isSilent (const float* const* block, int numSamples) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! std::all_of (block[ch], block[ch] + numSamples, [] (float x) { return x == 0.0f; }))
+            return false;
+
+    return true;
+}
+
+void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelineStart, const EngineParameters& parameters, BlockBeat beat) noexcept
 {
     using Vectors = juce::FloatVectorOperations;
     const auto beatPosition = beat.position;
@@ -140,6 +190,7 @@ void LevelingEngine::processBlock (float* const* io, int n, const EngineParamete
     detectorChain.updateCoefficients (snapshot.lowPassValue, snapshot.highPassValue);
 
     const auto blockLength = static_cast<std::size_t> (n);
+    detectorChain.alignTo (timelineStart);
     detectorChain.process ({ detector, numChannels, blockLength }, { reference, numChannels, blockLength }, snapshot.targetFactor);
 
     // The windows see the transient flag of the previous block's analysis.

@@ -19,15 +19,17 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace tidewell
 {
 /** The leveling engine: owns every stage and runs a block through them in signal order.
     prepare allocates everything; process allocates nothing, takes no lock and accepts any
-    block length. Every stage runs on engine blocks of one fixed length of time, gathered
-    from the host's blocks whatever their lengths, so the sound never depends on the host's
-    buffer size; the audio leaves one engine block later, on top of the look-ahead. */
+    block length. Every stage runs on engine blocks of one length of time, gathered from the
+    host's blocks whatever their lengths and placed on the host's timeline when it gives one,
+    so the sound never depends on the host's buffer size or on what it ran before; the audio
+    leaves one engine block later, on top of the look-ahead. */
 class LevelingEngine
 {
 public:
@@ -41,13 +43,16 @@ public:
     bool isPrepared() const noexcept { return prepared; }
     /** The look-ahead plus the engine block: how late the audio leaves. */
     static int latencySamplesFor (double sampleRateHz) noexcept;
-    int getLatencySamples() const noexcept { return routing.getLatencySamples() + engineBlocks.getBlockSamples(); }
+    int getLatencySamples() const noexcept { return routing.getAudioDelaySamples() + engineBlocks.getDelaySamples(); }
+    /** The length of the engine block being gathered. */
     int getEngineBlockSamples() const noexcept { return engineBlocks.getBlockSamples(); }
     double getSampleRate() const noexcept { return sampleRate; }
 
     /** Processes channels 0 and 1 in place. Before prepare, or with fewer than two channels,
         the audio passes through untouched. The parameters take effect from the next engine
-        block that fills up; position is where the host block starts. */
+        block that fills up; position is where the host block starts, as hosts that
+        compensate latency name it: the time of its output. While the host's transport plays,
+        engine blocks start on a grid of its timeline. */
     void process (juce::AudioBuffer<float>& buffer, const ParameterSource& parameters, const HostPosition& position) noexcept TIDEWELL_NONBLOCKING;
 
     /** The same with values that hold for the whole host block. */
@@ -67,11 +72,12 @@ public:
     bool isBypassed() const noexcept { return bypassed; }
 
 private:
-    static constexpr int transientFrameSamples = 1024;
-    static constexpr int transientHopSamples = 256;
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
-    void processBlock (float* const* io, int numSamples, const EngineParameters& parameters, BlockBeat beat) noexcept;
+    void moveGrid (std::int64_t timelineSamples, const ParameterSource& parameters) noexcept;
+    void runGatheredBlock (const ParameterSource& parameters) noexcept;
+    static bool isSilent (const float* const* block, int numSamples) noexcept;
+    void processBlock (float* const* io, int numSamples, std::int64_t timelineStart, const EngineParameters& parameters, BlockBeat beat) noexcept;
     void publishGainValues() noexcept;
 
     ParameterSnapshot snapshot;
@@ -79,7 +85,7 @@ private:
     DetectorChain detectorChain;
     DetectionWindows windows;
     TransientFeed transientFeed;
-    TransientDetector transientDetector { 0, transientFrameSamples, transientHopSamples };
+    TransientDetector transientDetector { 0, TransientFeed::referenceFrameSamples, TransientFeed::referenceHopSamples };
     GainComputer gainComputer;
     BeatTracker swellBeat;
     GainApplication gainApplication;
@@ -96,6 +102,7 @@ private:
     bool prepared = false;
     bool bypassed = false; // the whole block, not fading
     bool auditionLatched = true;
+    bool heardOnlySilence = true; // since construction: nothing but zeros has come in
 
     // What the previous block ended on, so that a changed knob ramps instead of stepping.
     float appliedInputGain = 1.0f; // linear; the first block's input gain is unity

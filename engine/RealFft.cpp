@@ -2,6 +2,8 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <mutex>
 #include <new>
 #include <stdexcept>
@@ -30,8 +32,38 @@ T* allocateAligned (int count)
 }
 } // namespace
 
-RealFft::RealFft (int order)
-    : size (1 << order)
+int RealFft::smoothSizeNear (double samples) noexcept
+{
+    const auto isSmooth = [] (int n) {
+        if (n < 2 || n % 2 != 0)
+            return false;
+
+        for (const int factor : { 2, 3, 5, 7 })
+            while (n % factor == 0)
+                n /= factor;
+
+        return n == 1;
+    };
+
+    const auto wanted = std::clamp (samples, 2.0, 1.0e8);
+    const auto below = static_cast<int> (std::floor (wanted));
+
+    for (int distance = 0;; ++distance)
+    {
+        // Nearer first; at equal distance the smaller.
+        const auto lower = below - distance, upper = below + 1 + distance;
+        const auto lowerSmooth = isSmooth (lower), upperSmooth = isSmooth (upper);
+
+        if (lowerSmooth && (! upperSmooth || wanted - lower <= upper - wanted))
+            return lower;
+
+        if (upperSmooth)
+            return upper;
+    }
+}
+
+RealFft::RealFft (int sizeSamples)
+    : size (sizeSamples)
 {
     try
     {

@@ -4,14 +4,21 @@ struct fftwf_plan_s;
 
 namespace tidewell
 {
-/** A real FFT of one power-of-two size that never allocates once built: FFTW plans made in
-    the constructor on arrays this object owns and runs out of place. (Plans on other memory,
-    or in place, may pick FFTW's buffered algorithms, which allocate on every run.) Build it
-    off the audio thread; forward() and inverse() are then safe on it. */
+/** A real FFT of one size that never allocates once built: FFTW plans made in the
+    constructor on arrays this object owns and runs out of place. (Plans on other memory, or
+    in place, may pick FFTW's buffered algorithms, which allocate on every run, and so may
+    sizes with a prime factor above 7; odd sizes it does not plan at all without buffers.) Build it off the audio thread; forward() and
+    inverse() are then safe on it. */
 class RealFft
 {
 public:
-    explicit RealFft (int order);
+    /** sizeSamples: even, its prime factors 2, 3, 5 and 7 only (see smoothSizeNear). */
+    explicit RealFft (int sizeSamples);
+
+    /** The size nearest to samples (at least 2) that is even and whose prime factors are 2,
+        3, 5 and 7 only, which FFTW transforms with its own kernels and no buffers; the
+        smaller of two equally near. */
+    static int smoothSizeNear (double samples) noexcept;
     ~RealFft();
 
     RealFft (const RealFft&) = delete;

@@ -20,15 +20,16 @@ int SignalRouting::detectorDelayFor (float lagAmount, int latency) noexcept
     return static_cast<int> (std::floor ((lagAmount - 0.5f) * static_cast<float> (latency) * 2.0f));
 }
 
-void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples)
+void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples, int samplesDelayedElsewhere)
 {
     constexpr int numChannels = 2;
     latencySamples = latencySamplesFor (sampleRateHz);
+    audioDelaySamples = std::max (0, latencySamples - samplesDelayedElsewhere);
 
     // The audible path is delayed by the reported latency from the first block on, bypassed or not.
     audioDelay.prepare (numChannels, std::max (longestDelaySamples, latencySamples), maximumBlockSamples);
-    audioDelay.setDelay (latencySamples);
-    appliedAudioDelay = latencySamples;
+    audioDelay.setDelay (audioDelaySamples);
+    appliedAudioDelay = audioDelaySamples;
 
     detectorDelay.prepare (numChannels, 3 * latencySamples, maximumBlockSamples);
     referenceDelay.prepare (numChannels, std::max (longestDelaySamples, latencySamples), maximumBlockSamples);
@@ -44,10 +45,10 @@ void SignalRouting::process (float* const* audio, float* const* detector, float*
 
 void SignalRouting::updateDelays (float lagAmount, float envelopeLagAmount) noexcept
 {
-    if (appliedAudioDelay != latencySamples)
+    if (appliedAudioDelay != audioDelaySamples)
     {
-        appliedAudioDelay = latencySamples;
-        audioDelay.setDelay (latencySamples);
+        appliedAudioDelay = audioDelaySamples;
+        audioDelay.setDelay (audioDelaySamples);
     }
 
     const auto d = detectorDelayFor (lagAmount, latencySamples);

@@ -20,9 +20,15 @@ public:
         again 0 up to D over the upper half. */
     static int detectorDelayFor (float lagAmount, int latencySamples) noexcept;
 
-    void prepare (double sampleRateHz, int maximumBlockSamples);
+    /** samplesDelayedElsewhere: how much of the look-ahead the audible path already gets
+        after this stage (the engine block queue's delay beyond the rounded block, at rates
+        where blocks differ in length); the audible path here is delayed by the rest. */
+    void prepare (double sampleRateHz, int maximumBlockSamples, int samplesDelayedElsewhere = 0);
 
+    /** D: the look-ahead, from which d and the lag lengths are counted. */
     int getLatencySamples() const noexcept { return latencySamples; }
+    /** What this stage delays the audible path by: D less what is delayed elsewhere. */
+    int getAudioDelaySamples() const noexcept { return audioDelaySamples; }
     int getDetectorDelaySamples() const noexcept { return detectorDelay.getDelay(); }
 
     /** Copies the input into the two side buffers and delays all three paths in place. */
@@ -36,6 +42,7 @@ private:
 
     SampleDelay audioDelay, detectorDelay, referenceDelay;
     int latencySamples = referenceLatencySamples;
+    int audioDelaySamples = referenceLatencySamples;
     int appliedAudioDelay = 0;
     int detectorDelaySamples = -1; // -1: none applied yet, so the first block applies d
     float envelopeLagSeen = 0.5f;

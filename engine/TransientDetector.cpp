@@ -18,9 +18,9 @@ constexpr float varianceFloor = 1.0e-8f;
 constexpr int onsetSpacingDivisor = 50; // 20 ms
 constexpr int holdDivisor = 20; // 50 ms
 
-float weightForBin (int bin, int sampleRateHz, int numBins) noexcept
+float weightForBin (int bin, int sampleRateHz, int frameSize) noexcept
 {
-    const auto frequencyHz = static_cast<float> (bin) * static_cast<float> (sampleRateHz) / static_cast<float> (2 * numBins);
+    const auto frequencyHz = static_cast<float> (bin) * static_cast<float> (sampleRateHz) / static_cast<float> (frameSize);
 
     // Low bins count little (hum, rumble); the weight then jumps to full at 200 Hz.
     if (frequencyHz < weightRampEndHz)
@@ -34,10 +34,15 @@ float weightForBin (int bin, int sampleRateHz, int numBins) noexcept
 } // namespace
 
 TransientDetector::TransientDetector (int sampleRateHz, int frameSizeSamples, int hopSizeSamples)
+    : TransientDetector (sampleRateHz, frameSizeSamples, hopSizeSamples, frameSizeSamples / 2)
+{
+}
+
+TransientDetector::TransientDetector (int sampleRateHz, int frameSizeSamples, int hopSizeSamples, int numBinsAnalysed)
     : sampleRate (sampleRateHz),
       frameSize (frameSizeSamples),
       hopSize (hopSizeSamples),
-      numBins (frameSizeSamples / 2),
+      numBins (numBinsAnalysed),
       previousMagnitudes (static_cast<std::size_t> (std::max (0, numBins)), 0.0f),
       currentMagnitudes (static_cast<std::size_t> (std::max (0, numBins)), 0.0f),
       binWeights (static_cast<std::size_t> (std::max (0, numBins)), 0.0f),
@@ -46,7 +51,7 @@ TransientDetector::TransientDetector (int sampleRateHz, int frameSizeSamples, in
       holdLength (sampleRateHz / holdDivisor)
 {
     for (int bin = 0; bin < numBins; ++bin)
-        binWeights[static_cast<std::size_t> (bin)] = weightForBin (bin, sampleRate, numBins);
+        binWeights[static_cast<std::size_t> (bin)] = weightForBin (bin, sampleRate, frameSize);
 }
 
 void TransientDetector::process (const std::vector<float>& magnitudes) noexcept

@@ -11,7 +11,11 @@ namespace tidewell
 class TransientDetector
 {
 public:
+    /** Analyses all frameSizeSamples / 2 bins of a frame. */
     TransientDetector (int sampleRateHz, int frameSizeSamples, int hopSizeSamples);
+
+    /** Analyses the lowest numBinsAnalysed bins of a frame (bin b at b * rate / frame Hz). */
+    TransientDetector (int sampleRateHz, int frameSizeSamples, int hopSizeSamples, int numBinsAnalysed);
 
     /** One analysis step, given the magnitudes of the newest frame (numBins values). */
     void process (const std::vector<float>& magnitudes) noexcept;

@@ -11,7 +11,7 @@ namespace tidewell
     Some hosts (LV2 hosts as a rule) send the transport only when it changes: at a start, a
     locate, a loop or a tempo change, and expect the plug-in to carry it on from there. A
     carried position moves on by the samples run since the host last gave one, at the speed
-    it gave (none while the transport is stopped); a host that sends its position with every
+    it gave, on the beat and on the timeline (neither while the transport is stopped); a host that sends its position with every
     block replaces it every block. */
 class HostPositionCarrier
 {
@@ -26,5 +26,6 @@ public:
 private:
     std::optional<HostPosition> last;
     std::int64_t samplesSinceGiven = 0;
+    std::int64_t lastGivenTime = 0; // the timeline as the host last named it
 };
 } // namespace tidewell

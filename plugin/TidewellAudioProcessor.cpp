@@ -137,6 +137,19 @@ std::optional<tidewell::HostPosition> TidewellAudioProcessor::readPlayHead() con
             position.quarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
     }
 
+    // VST3's project time and LV2's time:frame both arrive here.
+    if (const auto samples = info->getTimeInSamples(); samples && info->getIsPlaying())
+    {
+        position.hasTimeline = true;
+        position.timelineSamples = *samples;
+
+        // The framework's VST3 wrapper gives a time before the timeline's start as 0, which is
+        // where a host that compensates latency places the first blocks of a bounce from the
+        // start; the beat, which it leaves alone, still tells the time.
+        if (*samples == 0 && position.hasQuarterNotes && position.quarterNotes < 0.0 && position.quarterNotesPerSample > 0.0)
+            position.timelineSamples = std::llround (position.quarterNotes / position.quarterNotesPerSample);
+    }
+
     return position;
 }
 

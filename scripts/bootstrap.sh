@@ -18,6 +18,8 @@ PACKAGES=(
   libx11-dev libxcomposite-dev libxcursor-dev libxext-dev libxinerama-dev
   libxrandr-dev libxrender-dev libgl-dev libpng-dev libjpeg-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev
+  # The engine tests hold the carrier's resampler to libsoxr's.
+  libsoxr-dev
   # DejaVu Sans (fonts-dejavu-core) also draws the editor's gear sign, U+2699.
   fonts-dejavu-core fonts-dejavu-extra
   xvfb xauth sox libsndfile1-dev espeak-ng

@@ -75,6 +75,7 @@ RenderMeasurements renderStream (SoundFileReader& reader, SoundFileWriter& write
     plugin.setPlayHead (&playHead);
     plugin.prepareToPlay (sampleRate, blockSize);
     const auto latency = static_cast<std::int64_t> (std::max (0, plugin.getLatencySamples()));
+    playHead.compensateLatency (static_cast<int> (latency));
 
     // Speed counts reading, processing and writing, not loading and preparing the plug-in.
     const auto started = std::chrono::steady_clock::now();

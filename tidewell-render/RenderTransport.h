@@ -7,8 +7,10 @@
 namespace tidewell::render
 {
 /** The play head the plug-in sees during a render. With a tempo it is a transport playing
-    from bar one, so the plug-in knows the beat; without one it is a stopped host that
-    gives no musical position. */
+    the file from bar one, so the plug-in knows the beat; without one it is a stopped host
+    that gives no musical position. It names places as a host that compensates the plug-in's
+    latency does: each block by the time of its output, which is the latency earlier than
+    the input it holds, so that the file's first sample is at bar one as in a DAW's bounce. */
 class RenderTransport final : public juce::AudioPlayHead
 {
 public:
@@ -16,6 +18,9 @@ public:
         : bpm (tempoBpm), signature { beatsPerBar, beatUnit }, rate (sampleRate)
     {
     }
+
+    /** Before the first block: the plug-in's output runs this far behind its input. */
+    void compensateLatency (int latencySamples) noexcept { samplePosition = -static_cast<int64_t> (latencySamples); }
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -32,7 +37,7 @@ public:
             info.setTimeSignature (signature);
             info.setPpqPosition (quarterNotes);
             info.setPpqPositionOfLastBarStart (std::floor (quarterNotes / quarterNotesPerBar) * quarterNotesPerBar);
-            info.setBarCount (static_cast<int64_t> (quarterNotes / quarterNotesPerBar));
+            info.setBarCount (static_cast<int64_t> (std::floor (quarterNotes / quarterNotesPerBar)));
             info.setIsPlaying (true);
         }
 

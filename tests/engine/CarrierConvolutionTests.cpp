@@ -27,7 +27,7 @@ TEST (CarrierConvolution, MatchesDirectConvolutionAtAnyBlockLength)
     {
         CarrierConvolution convolution;
         ASSERT_TRUE (convolution.loadImpulseResponse (wav.getData(), wav.getSize()));
-        convolution.prepare (preparedBlock);
+        convolution.prepare (48000.0, preparedBlock);
 
         std::vector<float> input (6000), left, right;
 
@@ -70,7 +70,7 @@ TEST (CarrierConvolution, PassesThroughUntilAResponseIsLoaded)
 {
     CarrierConvolution convolution;
     EXPECT_FALSE (convolution.loadImpulseResponse (nullptr, 0));
-    convolution.prepare (128);
+    convolution.prepare (48000.0, 128);
     std::vector<float> l { 0.5f, -0.25f, 1.0f }, r { 0.0f, 0.125f, -1.0f };
     float* channels[] = { l.data(), r.data() };
     convolution.process (channels, 3);

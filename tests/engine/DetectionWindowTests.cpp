@@ -24,37 +24,91 @@ TEST (DetectionWindows, SubdivisionIsNearestPowerOfTwoTiesToSmaller)
 
     for (const auto& [threshRes, expected] : cases)
         EXPECT_EQ (DetectionWindows::subdivisionsFor (threshRes), expected) << threshRes;
-
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (1.0f, 512), 32.0f);
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.0f, 512), 5120.0f);
-    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.5f, 100), 516.0f);
 }
 
-/** Without tempo a window restarts once its counter passes W: every W + 1 samples. */
-TEST (DetectionWindows, RestartsEveryWindowLengthWithoutTempo)
+/** Without tempo a window restarts when its counter passes W, 32 samples (threshRes 1) to
+    5120 (threshRes 0) at 48 kHz: it lasts floor (W) + 1 samples there, 0.69 to 106.7 ms at
+    every rate. */
+TEST (DetectionWindows, WindowLengthWithoutTempoIsATime)
 {
-    struct Case
+    const struct
     {
         float threshRes;
-        long firstRestart;
-        long period;
+        double sampleRate;
+        double periodSamples;
+    } cases[] = {
+        { 1.0f, 48000.0, 33.0 },
+        { 0.0f, 48000.0, 5121.0 },
+        { 0.5f, 48000.0, 2577.0 },
+        { 0.9f, 48000.0, 541.0 },
+        { 1.0f, 96000.0, 66.0 },
+        { 0.0f, 96000.0, 10242.0 },
+        { 1.0f, 44100.0, 30.31875 },
+        { 0.0f, 44100.0, 4704.91875 },
+        { 0.0f, 22050.0, 2352.459375 },
     };
-    const Case cases[] = { { 1.0f, 32, 33 }, { 0.0f, 5120, 5121 } };
-    constexpr int blockSamples = 512;
-    const std::vector<float> silence (blockSamples, 0.0f);
+
+    EXPECT_FLOAT_EQ (DetectionWindows::windowLengthSamples (0.5f), 2576.0f);
+
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ (DetectionWindows::windowPeriodSamples (c.threshRes, c.sampleRate), c.periodSamples) << c.threshRes << " at " << c.sampleRate;
+}
+
+/** Without tempo a window restarts once its counter passes W: every W + 1 samples at 48 kHz,
+    and at every rate on the sample nearest the same instants, without drifting from them. */
+TEST (DetectionWindows, RestartsEveryWindowLengthWithoutTempo)
+{
+    const struct
+    {
+        double sampleRate;
+        float threshRes;
+    } cases[] = { { 48000.0, 1.0f }, { 48000.0, 0.9f }, { 44100.0, 1.0f }, { 44100.0, 0.9f }, { 96000.0, 1.0f }, { 22050.0, 0.95f }, { 88200.0, 0.7f } };
 
     for (const auto& c : cases)
     {
         DetectionWindows windows;
+        windows.prepare (c.sampleRate);
+        const auto p = windowSnapshot (false, 0.0f, 0.0f);
+        const auto period = DetectionWindows::windowPeriodSamples (c.threshRes, c.sampleRate);
+        const float silence = 0.0f;
+        int restarts = 0;
+
+        for (long sample = 0; sample < 200000; ++sample)
+        {
+            windows.process (0, &silence, &silence, 1, 999.0, c.threshRes, p, false);
+
+            if (windows.get (0).counterSamples == 0)
+            {
+                // The k-th restart ends k periods after the first sample began.
+                ++restarts;
+                const auto instant = static_cast<double> (restarts) * period - 1.0;
+                ASSERT_LE (std::abs (static_cast<double> (sample) - instant), 0.5) << "threshRes " << c.threshRes << " at " << c.sampleRate << ", restart " << restarts;
+            }
+        }
+
+        EXPECT_EQ (restarts, static_cast<int> (std::floor ((200000.0 + 1.0) / period))) << c.threshRes << " at " << c.sampleRate;
+    }
+}
+
+/** Longer blocks take the same restarts as single samples. */
+TEST (DetectionWindows, RestartsDoNotDependOnTheBlockLength)
+{
+    for (const auto sampleRate : { 48000.0, 44100.0, 96000.0 })
+    {
+        constexpr int blockSamples = 512;
+        const std::vector<float> silence (blockSamples, 0.0f);
+        DetectionWindows single, blocks;
+        single.prepare (sampleRate);
+        blocks.prepare (sampleRate);
         const auto p = windowSnapshot (false, 0.0f, 0.0f);
 
-        for (long block = 0; block < 40; ++block)
+        for (long block = 0; block < 60; ++block)
         {
-            windows.process (0, silence.data(), silence.data(), blockSamples, 999.0, c.threshRes, p, false);
+            for (int i = 0; i < blockSamples; ++i)
+                single.process (0, silence.data(), silence.data(), 1, 999.0, 0.0f, p, false);
 
-            const auto last = block * blockSamples + blockSamples - 1;
-            const auto expected = last < c.firstRestart ? last + 1 : (last - c.firstRestart) % c.period;
-            ASSERT_EQ (windows.get (0).counterSamples, expected) << "threshRes " << c.threshRes << ", block " << block;
+            blocks.process (0, silence.data(), silence.data(), blockSamples, 999.0, 0.0f, p, false);
+            ASSERT_EQ (blocks.get (0).counterSamples, single.get (0).counterSamples) << sampleRate << " Hz, block " << block;
         }
     }
 }
@@ -120,10 +174,10 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
         int flagBlocks;
     };
     const Case cases[] = {
-        { 0.5f, 256, 6 }, // W 1296, flag 1536: the hold outlasts the window
-        { 0.5f, 256, 5 }, // W 1296, flag 1280: released just before the boundary
+        { 0.5f, 256, 11 }, // W 2576, flag 2816: the hold outlasts the window
+        { 0.5f, 256, 10 }, // W 2576, flag 2560: released just before the boundary
         { 0.9f, 512, 2 }, // W 540.8
-        { 0.0f, 64, 12 }, // W 608
+        { 0.0f, 64, 90 }, // W 5120, flag 5760
         { 1.0f, 512, 1 }, // W 32
         { 0.3f, 512, 3 }, // W 3593.6, flag far shorter
     };
@@ -133,7 +187,7 @@ TEST (DetectionWindows, RestartsResumeAfterATransientLongerThanTheWindow)
         DetectionWindows windows;
         const auto p = windowSnapshot (false, 0.5f, 0.25f);
         const std::vector<float> silence (static_cast<size_t> (c.blockSamples), 0.0f);
-        const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes, c.blockSamples))) + 1;
+        const auto period = static_cast<long> (std::floor (DetectionWindows::windowLengthSamples (c.threshRes))) + 1;
         const auto flagEnd = static_cast<long> (c.flagBlocks) * c.blockSamples;
 
         // The transient restarts the window on sample 0; the next restart comes right after

@@ -22,20 +22,20 @@ TEST (DetectorChain, CutoffsFollowTheirKnobsAndStayBelowNyquist)
         EXPECT_LT (DetectorChain::lowPassCutoffHz (1.0f, rate), 0.5 * rate * 0.96) << rate;
 }
 
-/** The reference chain against the library's own filter designs, run sample by sample. */
+/** The reference chain against the library's own filter designs, run sample by sample; a
+    response made at the engine's rate is convolved as it is. */
 TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
 {
     using Filter = juce::dsp::IIR::Filter<float>;
     using Coefficients = juce::dsp::IIR::Coefficients<float>;
     const std::vector<float> response { 0.0f, 0.5f, -0.25f, 0.125f };
-    const auto wav = test::makeWav (response, 48000.0);
-
     const std::pair<float, float> settings[] = { { 0.0f, 1.0f }, { 0.7f, 0.3f } };
 
     for (const auto& [lowPassValue, highPassValue] : settings)
     {
         for (const auto rate : { 44100.0, 48000.0, 96000.0 })
         {
+            const auto wav = test::makeWav (response, rate);
             DetectorChain chain;
             chain.prepare (rate, 256, wav.getData(), wav.getSize());
             chain.updateCoefficients (lowPassValue, highPassValue);

@@ -35,7 +35,7 @@ TEST (RealFft, MatchesTheDirectTransformAndInvertsIt)
     for (const auto order : { 1, 4, 9, 10, 13 })
     {
         SCOPED_TRACE (order);
-        RealFft fft (order);
+        RealFft fft (1 << order);
         const auto n = fft.getSize();
         ASSERT_EQ (n, 1 << order);
 

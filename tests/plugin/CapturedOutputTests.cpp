@@ -47,7 +47,7 @@ std::uint64_t renderHash (std::span<const std::pair<const char*, float>> setting
     for (const auto& [id, value] : settings)
         setParameter (processor, id, value);
 
-    SteadyTransport transport (120.0);
+    SteadyTransport transport (120.0, processor.getLatencySamples(), sampleRate);
     const auto output = run (processor, burstsWithLevelJumps (sampleRate, seconds), { blockSize }, playing ? &transport : nullptr);
     return outputHash (output, processor.getLatencySamples());
 }

@@ -53,6 +53,45 @@ TEST (HostPositionCarrier, CarriesTheLastPositionOnAndTakesANewOneAtOnce)
     }
 }
 
+TEST (HostPositionCarrier, CarriesThePlayingTimelineOnAndNotATimeThatStandsStill)
+{
+    const auto playingAt = [] (std::int64_t samples) { return HostPosition { false, 0.0, 0.0, true, samples }; };
+    const struct
+    {
+        std::optional<HostPosition> given;
+        int blockSamples;
+        bool hasTimeline;
+        std::int64_t expected;
+    } blocks[] = {
+        { playingAt (1000), 100, true, 1000 },
+        { std::nullopt, 50, true, 1100 }, // carried on by the block before
+        { playingAt (-300), 100, true, -300 }, // a locate, to before the start
+        { playingAt (-200), 100, true, -200 },
+        { playingAt (0), 100, true, 0 },
+        { playingAt (0), 100, true, 100 }, // standing still while playing names no place: carried on
+        { playingAt (0), 60, true, 200 },
+        { std::nullopt, 40, true, 260 },
+        { playingAt (300), 100, true, 300 },
+        { HostPosition {}, 100, false, 0 }, // stopped: no place on the timeline
+        { std::nullopt, 100, false, 0 },
+        { playingAt (300), 100, true, 300 }, // playing again, from where it stopped
+    };
+
+    HostPositionCarrier carrier;
+
+    for (const auto& block : blocks)
+    {
+        const auto position = carrier.startBlock (block.given, block.blockSamples);
+        const auto index = &block - blocks;
+        ASSERT_EQ (position.hasTimeline, block.hasTimeline) << "block " << index;
+
+        if (block.hasTimeline)
+        {
+            EXPECT_EQ (position.timelineSamples, block.expected) << "block " << index;
+        }
+    }
+}
+
 namespace
 {
 /** A host transport that plays steadily but tells the plug-in only at the start and after a

@@ -10,6 +10,13 @@ struct SteadyTransport final : public juce::AudioPlayHead
 {
     explicit SteadyTransport (double tempoBpm = 120.0) : bpm (tempoBpm) {}
 
+    /** Plays the first input sample at bar one, as a host that compensates the plug-in's
+        latency names it: the block's output, latencySamples before bar one. */
+    SteadyTransport (double tempoBpm, int latencySamples, double sampleRate) : bpm (tempoBpm)
+    {
+        advance (-latencySamples, sampleRate);
+    }
+
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;

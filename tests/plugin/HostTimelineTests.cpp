@@ -1,0 +1,299 @@
+// The engine's blocks follow the host's timeline: what the host ran through the plug-in
+// before (a stopped transport, a pre-roll) leaves no mark on the music, and a locate or a
+// loop moves the grid the same way however the host slices its audio.
+#include "tests/support/ProcessorTestSupport.h"
+#include "tests/support/RiderMaterial.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace
+{
+using namespace tidewell::test;
+
+constexpr double bpm = 120.0;
+
+/** A stretch of the host's stream: where its first sample lies on the timeline (the input's
+    time), whether the transport plays, and what comes in (silence when null). */
+struct Stretch
+{
+    juce::int64 timelineStart;
+    int samples;
+    bool playing;
+    const juce::AudioBuffer<float>* audio;
+};
+
+/** The transport as Ardour gives it: each block's place is the time of the plug-in's output,
+    the input's time less the latency the host compensates; with every block, as VST3 hosts
+    do, or only when it changes, as LV2 hosts do. */
+struct CompensatingTransport final : public juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (onChangesOnly && ! changed)
+            return {};
+
+        PositionInfo info;
+        info.setTimeInSamples (clampsTimeBeforeStart ? std::max<juce::int64> (0, outputTime) : outputTime);
+        info.setPpqPosition (static_cast<double> (outputTime) * bpm / (60.0 * sampleRate));
+        info.setBpm (bpm);
+        info.setIsPlaying (playing);
+        return info;
+    }
+
+    double sampleRate = 48000.0;
+    bool onChangesOnly = false;
+    bool clampsTimeBeforeStart = false; // as the framework's VST3 wrapper passes it on
+    bool changed = true;
+    bool playing = false;
+    juce::int64 outputTime = 0;
+};
+
+struct HostSetup
+{
+    double sampleRate;
+    std::span<const std::pair<const char*, float>> settings;
+    int blockLength;
+    bool onChangesOnly;
+    bool clampsTimeBeforeStart = false;
+};
+
+/** Runs the stretches one after the other; the host starts a new block wherever the
+    transport moves, starts or stops, as hosts do, and nowhere else. Returns the whole output
+    stream. */
+juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<const Stretch> stretches, int& latency)
+{
+    TidewellAudioProcessor processor;
+    prepare (processor, setup.sampleRate, setup.blockLength);
+
+    for (const auto& [id, value] : setup.settings)
+        setParameter (processor, id, value);
+
+    latency = processor.getLatencySamples();
+    CompensatingTransport transport;
+    transport.sampleRate = setup.sampleRate;
+    transport.onChangesOnly = setup.onChangesOnly;
+    transport.clampsTimeBeforeStart = setup.clampsTimeBeforeStart;
+    processor.setPlayHead (&transport);
+
+    int total = 0;
+
+    for (const auto& stretch : stretches)
+        total += stretch.samples;
+
+    juce::AudioBuffer<float> stream (2, total);
+    stream.clear();
+    std::vector<Stretch> moves; // the stretches, those that play on from the one before joined to it
+    int streamStart = 0;
+
+    for (const auto& stretch : stretches)
+    {
+        if (stretch.audio != nullptr)
+            for (int ch = 0; ch < 2; ++ch)
+                stream.copyFrom (ch, streamStart, *stretch.audio, ch, 0, stretch.samples);
+
+        streamStart += stretch.samples;
+
+        if (! moves.empty() && moves.back().playing && stretch.playing && moves.back().timelineStart + moves.back().samples == stretch.timelineStart)
+            moves.back().samples += stretch.samples;
+        else if (stretch.samples > 0)
+            moves.push_back (stretch);
+    }
+
+    juce::MidiBuffer midi;
+    std::optional<juce::int64> continuesAt;
+    bool wasPlaying = false;
+    streamStart = 0;
+
+    for (const auto& stretch : moves)
+    {
+        for (int done = 0; done < stretch.samples;)
+        {
+            const auto length = std::min (setup.blockLength, stretch.samples - done);
+            const auto timeline = stretch.timelineStart + (stretch.playing ? done : 0);
+            transport.outputTime = timeline - latency;
+            transport.playing = stretch.playing;
+            transport.changed = ! continuesAt || *continuesAt != timeline || wasPlaying != stretch.playing;
+
+            juce::AudioBuffer<float> block (stream.getArrayOfWritePointers(), 2, streamStart + done, length);
+            processor.processBlock (block, midi);
+            done += length;
+            continuesAt = stretch.playing ? timeline + length : timeline;
+            wasPlaying = stretch.playing;
+        }
+
+        streamStart += stretch.samples;
+    }
+
+    return stream;
+}
+
+/** The output for the first `samples` of the stretch at streamStart, `latency` later. */
+std::vector<float> outputOf (const juce::AudioBuffer<float>& stream, int streamStart, int latency, int samples)
+{
+    std::vector<float> both;
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* from = stream.getReadPointer (ch, streamStart + latency);
+        both.insert (both.end(), from, from + samples);
+    }
+
+    return both;
+}
+
+/** The first index at which the two differ, or -1. */
+long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return static_cast<long> (i);
+
+    return a.size() == b.size() ? -1 : static_cast<long> (std::min (a.size(), b.size()));
+}
+} // namespace
+
+TEST (HostTimeline, TheSameStretchOfTheTimelineSoundsTheSameAfterAnyHistory)
+{
+    const HostSetup setups[] = {
+        { 48000.0, ridingHard, 1024, false }, // on the beat
+        { 48000.0, costliest, 1024, false }, // windows by length, transients
+        { 44100.0, ridingHard, 1024, false },
+        { 96000.0, costliest, 1024, false },
+    };
+    constexpr int histories[] = { 0, 1, 100, 511, 513, 2088 };
+    constexpr int hostBlocks[] = { 64, 333, 1024 };
+
+    for (const auto& setup : setups)
+    {
+        const auto music = burstsWithLevelJumps (setup.sampleRate, 1.5);
+        const auto compared = music.getNumSamples() - 2 * static_cast<int> (setup.sampleRate * 0.05);
+        int latency = 0;
+        const Stretch alone[] = { { 0, music.getNumSamples(), true, &music } };
+        const auto aloneStream = renderStretches (setup, alone, latency);
+        const auto reference = outputOf (aloneStream, 0, latency, compared);
+
+        for (const auto blockLength : hostBlocks)
+        {
+            for (const auto onChangesOnly : { false, true })
+            {
+                for (const auto history : histories)
+                {
+                    for (const auto playing : { false, true })
+                    {
+                        // Stopped where the music starts, or playing up to it through silence.
+                        const Stretch stretches[] = { { playing ? -history : 0, history, playing, nullptr },
+                                                      { 0, music.getNumSamples(), true, &music } };
+                        auto host = setup;
+                        host.blockLength = blockLength;
+                        host.onChangesOnly = onChangesOnly;
+                        const auto stream = renderStretches (host, stretches, latency);
+                        const auto output = outputOf (stream, history, latency, compared);
+
+                        EXPECT_EQ (firstDifference (output, reference), -1)
+                            << setup.sampleRate << " Hz, setting " << (&setup - setups) << ", host blocks " << blockLength
+                            << (onChangesOnly ? " (position on changes)" : "") << ", " << history << " samples "
+                            << (playing ? "playing" : "stopped") << " before";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST (HostTimeline, ALocateOrALoopMovesTheGridAlikeAtEveryHostBlockLength)
+{
+    struct Jump
+    {
+        const char* name;
+        juce::int64 to; // where the timeline continues after the first second
+    };
+    const Jump jumps[] = { { "loop back", 10000 }, { "locate ahead", 123457 }, { "to the grid", 2 * 48000 } };
+    constexpr int hostBlocks[] = { 64, 300, 1200, 4800 };
+
+    for (const auto sampleRate : { 44100.0, 48000.0 })
+    {
+        const auto music = burstsWithLevelJumps (sampleRate, 2.0);
+        const auto firstPart = static_cast<int> (sampleRate); // a multiple of every host block
+        juce::AudioBuffer<float> secondPart (2, music.getNumSamples() - firstPart);
+
+        for (int ch = 0; ch < 2; ++ch)
+            secondPart.copyFrom (ch, 0, music, ch, firstPart, secondPart.getNumSamples());
+
+        for (const auto& jump : jumps)
+        {
+            std::vector<float> first;
+
+            for (const auto blockLength : hostBlocks)
+            {
+                const Stretch stretches[] = { { 0, firstPart, true, &music }, { jump.to, secondPart.getNumSamples(), true, &secondPart } };
+                int latency = 0;
+                const auto stream = renderStretches ({ sampleRate, ridingHard, blockLength, blockLength % 600 == 0 }, stretches, latency);
+                const auto output = outputOf (stream, 0, latency, music.getNumSamples() - latency);
+
+                EXPECT_EQ (latency, tidewell::LevelingEngine::latencySamplesFor (sampleRate));
+
+                if (first.empty())
+                    first = output;
+                else
+                    EXPECT_EQ (firstDifference (output, first), -1) << sampleRate << " Hz, " << jump.name << ", host blocks " << blockLength;
+            }
+        }
+    }
+}
+
+TEST (HostTimeline, BypassedTheInputLeavesAtTheReportedLatencyAcrossLocates)
+{
+    const std::pair<const char*, float> bypassed[] = { { tidewell::ParamIDs::bypassToggle, 1.0f } };
+
+    for (const auto sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        const auto music = burstsWithLevelJumps (sampleRate, 1.0);
+        const auto part = music.getNumSamples() / 4;
+        juce::AudioBuffer<float> parts[4];
+
+        for (int p = 0; p < 4; ++p)
+        {
+            parts[p].setSize (2, part);
+
+            for (int ch = 0; ch < 2; ++ch)
+                parts[p].copyFrom (ch, 0, music, ch, p * part, part);
+        }
+
+        // Playing, a loop back, stopped, then playing from elsewhere.
+        const Stretch stretches[] = { { 0, part, true, &parts[0] },
+                                      { 777, part, true, &parts[1] },
+                                      { 5000, part, false, &parts[2] },
+                                      { 91234, part, true, &parts[3] } };
+        int latency = 0;
+        const auto stream = renderStretches ({ sampleRate, bypassed, 256, false }, stretches, latency);
+
+        EXPECT_EQ (latency, tidewell::LevelingEngine::latencySamplesFor (sampleRate));
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = latency; i < 4 * part; ++i)
+                ASSERT_EQ (stream.getSample (ch, i), music.getSample (ch, i - latency)) << sampleRate << " Hz, channel " << ch << ", sample " << i;
+    }
+}
+
+/** The framework's VST3 wrapper gives the plug-in every time before the timeline's start as
+    0, which is where a host that compensates latency places the first blocks of a bounce
+    from the start; the beat still tells the time, and the bounce sounds as with the time. */
+TEST (HostTimeline, ATimeBeforeTheStartGivenAsZeroIsTakenFromTheBeat)
+{
+    const auto music = burstsWithLevelJumps (48000.0, 1.0);
+    const Stretch stretches[] = { { -3000, 3000, true, nullptr }, { 0, music.getNumSamples(), true, &music } };
+
+    for (const auto blockLength : { 64, 500, 2048 })
+    {
+        int latency = 0;
+        const auto told = renderStretches ({ 48000.0, ridingHard, blockLength, false, false }, stretches, latency);
+        const auto clamped = renderStretches ({ 48000.0, ridingHard, blockLength, false, true }, stretches, latency);
+        const auto compared = music.getNumSamples() - latency;
+        EXPECT_EQ (firstDifference (outputOf (clamped, 3000, latency, compared), outputOf (told, 3000, latency, compared)), -1) << "host blocks " << blockLength;
+    }
+}
