@@ -82,3 +82,52 @@ TEST (Lv2Timeline, TheSameStretchOfTheTimelineSoundsTheSameAfterAnyHistory)
                 EXPECT_TRUE (renderAfter (music, history, playing, blockSize) == reference)
                     << "blocks of " << blockSize << ", " << history << " samples " << (playing ? "playing" : "stopped") << " before";
 }
+
+namespace
+{
+/** The music playing from the timeline's start, a loop back at `jumpAt` samples to `to`,
+    the host telling the plug-in only then; blocks of blockSize up to the jump and after it. */
+std::array<std::vector<float>, 2> renderWithJump (const std::array<std::vector<float>, 2>& music, std::int64_t jumpAt, std::int64_t to, int blockSize)
+{
+    PluginInstance plugin (sampleRateHz, blockSize);
+    plugin.setParameter ("level", 0.9f);
+    plugin.setParameter ("threshold", 0.0f);
+    plugin.setParameter ("maxGain", 1.0f);
+    const auto latency = static_cast<std::int64_t> (expectedLatencyFor (sampleRateHz));
+    const auto total = static_cast<std::int64_t> (music[0].size());
+    std::array<std::vector<float>, 2> output { std::vector<float> (music[0].size()), std::vector<float> (music[1].size()) };
+
+    for (std::int64_t start = 0; start < total;)
+    {
+        const auto length = std::min<std::int64_t> ({ blockSize, total - start, start < jumpAt ? jumpAt - start : total });
+
+        if (start == 0 || start == jumpAt)
+        {
+            const auto frame = (start == 0 ? 0 : to) - latency;
+            plugin.sendPosition (frame, static_cast<double> (frame) * bpm / (60.0 * sampleRateHz), static_cast<float> (bpm), 1.0f);
+        }
+
+        const auto offset = static_cast<std::size_t> (start);
+        const float* in[2] { music[0].data() + offset, music[1].data() + offset };
+        float* out[2] { output[0].data() + offset, output[1].data() + offset };
+        plugin.run (in, out, static_cast<int> (length));
+        start += length;
+    }
+
+    EXPECT_EQ (plugin.reportedLatency(), static_cast<float> (latency));
+    return output;
+}
+} // namespace
+
+TEST (Lv2Timeline, ALoopMovesTheGridAlikeAtEveryHostBlockLength)
+{
+    const auto music = noise (static_cast<std::size_t> (sampleRateHz) * 2, 6);
+
+    for (const auto to : { std::int64_t { 10000 }, std::int64_t { 123457 } })
+    {
+        const auto first = renderWithJump (music, 48000, to, 1000);
+
+        for (const auto blockSize : { 64, 320 })
+            EXPECT_TRUE (renderWithJump (music, 48000, to, blockSize) == first) << "blocks of " << blockSize << ", to " << to;
+    }
+}
