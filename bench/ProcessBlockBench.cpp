@@ -27,11 +27,15 @@ void run (benchmark::State& state, bool costliest, int preparedSize, int blockSi
 
     if (costliest)
     {
-        // The longest envelope lag, a window restart every 33 samples and transient restarts.
+        // Measured control by control: the longest envelope lag, a window restart every 33
+        // samples, transient restarts at the lowest transient threshold (the most transients)
+        // and DePump at its highest threshold, with the swell on the transport's beat as by
+        // default. No other control moves the cost by more than the run-to-run spread.
         const std::pair<const char*, float> settings[] = { { tidewell::ParamIDs::envelopeLag, 1.0f },
-                                                           { tidewell::ParamIDs::useBpmToggle, 0.0f },
                                                            { tidewell::ParamIDs::threshRes, 1.0f },
-                                                           { tidewell::ParamIDs::transEmph, 1.0f } };
+                                                           { tidewell::ParamIDs::transEmph, 1.0f },
+                                                           { tidewell::ParamIDs::transThresh, 0.0f },
+                                                           { tidewell::ParamIDs::depump, 1.0f } };
 
         for (const auto& [id, value] : settings)
             processor.parameters.getParameter (id)->setValueNotifyingHost (value);
@@ -87,7 +91,7 @@ void splitBlocks (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (1)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (1)->Arg (64)->Arg (512)->Arg (2048)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, defaults, false)->Arg (1)->Arg (8)->Arg (64)->Arg (512)->Arg (2048)->Arg (4096)->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (processBlock, costliest, true)->Arg (1)->Arg (8)->Arg (64)->Arg (512)->Arg (2048)->Arg (4096)->Unit (benchmark::kMicrosecond);
 BENCHMARK (splitBlocks)->Args ({ 2048, 32 })->Args ({ 2048, 8 })->Args ({ 4096, 1 })->Unit (benchmark::kMicrosecond);
 BENCHMARK (atSampleRate)->Args ({ 44100, 512 })->Args ({ 96000, 512 })->Args ({ 192000, 512 })->Unit (benchmark::kMicrosecond);

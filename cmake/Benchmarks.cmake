@@ -28,3 +28,11 @@ tidewell_add_benchmark(tidewell_editor_bench bench/EditorPaintBench.cpp)
 add_executable(tidewell_render_finishing_bench)
 tidewell_add_sources(tidewell_render_finishing_bench bench/FinishingBench.cpp)
 target_link_libraries(tidewell_render_finishing_bench PRIVATE tidewell_finishing benchmark::benchmark_main)
+
+# LV2 plug-ins side by side in one small lilv host (bench/lv2-side-by-side.sh). It links lilv
+# alone, so that it runs as well in the chroot where the script runs it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TIDEWELL_BENCH_LILV REQUIRED IMPORTED_TARGET lilv-0)
+add_executable(tidewell_lv2_side_by_side)
+tidewell_add_sources(tidewell_lv2_side_by_side bench/Lv2SideBySide.cpp)
+target_link_libraries(tidewell_lv2_side_by_side PRIVATE PkgConfig::TIDEWELL_BENCH_LILV)

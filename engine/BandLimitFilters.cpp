@@ -162,39 +162,29 @@ void BandLimitFilters::resetStream (int stream) noexcept
 
 void BandLimitFilters::process (const std::array<float*, numStreams>& streams, int numSamples) noexcept
 {
-    const auto [lb0, lb1, lb2, la1, la2] = lowPass;
-    const auto [hb0, hb1, hb2, ha1, ha2] = highPass;
-    auto low = lowPassStates;
-    auto high = highPassStates;
+    std::array<float, 2 * numStreams> low {}, high {};
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        for (std::size_t s = 0; s < numStreams; ++s)
-        {
-            const auto input = streams[s][i];
-            const auto lowOut = (input * lb0) + low[s].lv1;
-            low[s].lv1 = (input * lb1) - (lowOut * la1) + low[s].lv2;
-            low[s].lv2 = (input * lb2) - (lowOut * la2);
-
-            const auto highOut = (lowOut * hb0) + high[s].lv1;
-            high[s].lv1 = (lowOut * hb1) - (highOut * ha1) + high[s].lv2;
-            high[s].lv2 = (lowOut * hb2) - (highOut * ha2);
-
-            streams[s][i] = highOut;
-        }
-    }
-
-    // As the library does after every block.
     for (std::size_t s = 0; s < numStreams; ++s)
     {
-        for (auto* state : { &low[s], &high[s] })
+        low[2 * s] = lowPassStates[s].lv1;
+        low[2 * s + 1] = lowPassStates[s].lv2;
+        high[2 * s] = highPassStates[s].lv1;
+        high[2 * s + 1] = highPassStates[s].lv2;
+    }
+
+    kernels->filterFourStreams (streams.data(), numSamples, { lowPass.data(), highPass.data() }, low.data(), high.data());
+
+    for (std::size_t s = 0; s < numStreams; ++s)
+    {
+        lowPassStates[s] = { low[2 * s], low[2 * s + 1] };
+        highPassStates[s] = { high[2 * s], high[2 * s + 1] };
+
+        // As the library does after every block.
+        for (auto* state : { &lowPassStates[s], &highPassStates[s] })
         {
             juce::dsp::util::snapToZero (state->lv1);
             juce::dsp::util::snapToZero (state->lv2);
         }
     }
-
-    lowPassStates = low;
-    highPassStates = high;
 }
 } // namespace tidewell

@@ -1,13 +1,15 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
+
 #include <array>
 
 namespace tidewell
 {
 /** The four band-limiting filters (detector and reference, each a low-pass then a high-pass,
     per channel) run in one pass over both paths: the library's second-order design and its
-    transposed direct-form arithmetic, operation for operation, but with the eight sections
-    interleaved so that the processor overlaps their recursions. */
+    transposed direct-form arithmetic, operation for operation, but with the four streams side
+    by side in the lanes of one vector (engineKernels::Table::filterFourStreams). */
 class BandLimitFilters
 {
 public:
@@ -37,6 +39,7 @@ private:
         float lv1 = 0.0f, lv2 = 0.0f;
     };
 
+    const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
     Coefficients lowPass {}, highPass {};
     double designedRateHz = 0.0; // what lowPass was designed for
     float designedLowPassHz = 0.0f;

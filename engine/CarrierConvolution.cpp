@@ -125,6 +125,9 @@ void CarrierConvolution::process (float* const* samples, int numSamples) noexcep
     {
         const auto count = std::min (numSamples - done, partitionLength - position);
 
+        if (position == 0)
+            addOlderPartitions();
+
         for (int ch = 0; ch < numChannels; ++ch)
             processChannel (channels[index (ch)], samples[ch] + done, count);
 
@@ -157,35 +160,24 @@ void CarrierConvolution::alignTo (std::int64_t timelineSamples) noexcept
     process (silence, missing);
 }
 
-void CarrierConvolution::addOlderPartitions (Channel& channel) noexcept
+void CarrierConvolution::addOlderPartitions() noexcept
 {
     // Partition p of the response meets the input partition p steps back.
-    std::fill (channel.olderRe.begin(), channel.olderRe.end(), 0.0f);
-    std::fill (channel.olderIm.begin(), channel.olderIm.end(), 0.0f);
-    auto* re = channel.olderRe.data();
-    auto* im = channel.olderIm.data();
-
-    for (int p = 1; p < numPartitions; ++p)
-    {
-        const auto slot = (newest - p + numPartitions) % numPartitions;
-        const auto* xr = channel.historyRe.data() + slot * numBins;
-        const auto* xi = channel.historyIm.data() + slot * numBins;
-        const auto* hr = responseRe.data() + p * numBins;
-        const auto* hi = responseIm.data() + p * numBins;
-
-        for (int b = 0; b < numBins; ++b)
-        {
-            re[b] += xr[b] * hr[b] - xi[b] * hi[b];
-            im[b] += xr[b] * hi[b] + xi[b] * hr[b];
-        }
-    }
+    auto& left = channels[0];
+    auto& right = channels[1];
+    kernels->sumOlderPartitions ({ .responseRe = responseRe.data(),
+                                   .responseIm = responseIm.data(),
+                                   .historyRe = { left.historyRe.data(), right.historyRe.data() },
+                                   .historyIm = { left.historyIm.data(), right.historyIm.data() },
+                                   .sumRe = { left.olderRe.data(), right.olderRe.data() },
+                                   .sumIm = { left.olderIm.data(), right.olderIm.data() },
+                                   .numPartitions = numPartitions,
+                                   .numBins = numBins,
+                                   .newest = newest });
 }
 
 void CarrierConvolution::processChannel (Channel& channel, float* samples, int count) noexcept
 {
-    if (position == 0)
-        addOlderPartitions (channel);
-
     std::copy (samples, samples + count, channel.input.begin() + position);
 
     // The current partition as far as it has arrived.

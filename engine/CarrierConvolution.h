@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
 #include "engine/RealFft.h"
 
 #include <array>
@@ -13,7 +14,7 @@ namespace tidewell
 /** Convolves both channels with one mono impulse response, with no latency: uniform
     partitions, overlap-add in the frequency domain. Each call transforms the partition filled
     so far, so blocks shorter than a partition come out at once; the older partitions' share
-    is summed once per partition. Everything is sized in prepare. */
+    is summed once per partition, for both channels together. Everything is sized in prepare. */
 class CarrierConvolution
 {
 public:
@@ -51,12 +52,13 @@ private:
         std::vector<float> overlap; // the second half of the last full partition's output
     };
 
-    void addOlderPartitions (Channel& channel) noexcept;
+    void addOlderPartitions() noexcept;
     void processChannel (Channel& channel, float* samples, int count) noexcept;
 
     std::vector<float> response { 1.0f }; // as loaded
     double responseSampleRateHz = 0.0; // the file's rate; 0 for the unit impulse, alike at every rate
     std::vector<float> taps { 1.0f }; // the response at the prepared rate
+    const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
     std::unique_ptr<RealFft> fft;
     std::vector<float> responseRe, responseIm; // scaled by 1 / the transform size, for the unscaled inverse
     std::array<Channel, numChannels> channels;

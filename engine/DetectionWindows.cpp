@@ -91,7 +91,10 @@ void DetectionWindows::process (int channelIndex,
                                 const ParameterSnapshot& snapshot,
                                 bool transientActive) noexcept
 {
-    auto& window = channels[static_cast<std::size_t> (channelIndex)];
+    // A copy for the block, so that its values stay in registers: the signals it reads
+    // could otherwise be the very floats it writes.
+    auto& stored = channels[static_cast<std::size_t> (channelIndex)];
+    auto window = stored;
 
     if (snapshot.useBpm)
         subdivisionsPerBeat = subdivisionsFor (threshRes);
@@ -156,7 +159,7 @@ void DetectionWindows::process (int channelIndex,
                 window.held = false;
         }
 
-        accumulate (window, detector + i, peakDetector + i, peakReference + i, 1);
+        accumulateOne (window, detector[i], peakDetector[i], peakReference[i]);
         ++i;
 
         // Released and without a transient, nothing changes until the next boundary: take the
@@ -192,6 +195,19 @@ void DetectionWindows::process (int channelIndex,
             window.level = mean * (1.0f - w) + w * window.level;
         }
     }
+
+    stored = window;
+}
+
+void DetectionWindows::accumulateOne (Channel& window, float detectorSample, float peakDetectorSample, float peakReferenceSample) noexcept
+{
+    // What accumulate gives for one sample: its other lanes hold the old peaks and add zeros.
+    const auto a = std::abs (detectorSample);
+    const auto pa = std::abs (peakDetectorSample);
+    const auto b = std::abs (peakReferenceSample);
+    window.peakDetector = pa > window.peakDetector ? pa : window.peakDetector;
+    window.peakReference = b > window.peakReference ? b : window.peakReference;
+    window.sumAbs += a;
 }
 
 void DetectionWindows::accumulate (Channel& window, const float* detector, const float* peakDetector, const float* peakReference, int numSamples) noexcept

@@ -74,6 +74,8 @@ public:
 private:
     /** Peaks and the sum of |detector| over a stretch of samples. */
     static void accumulate (Channel& window, const float* detector, const float* peakDetector, const float* peakReference, int numSamples) noexcept;
+    /** The same for a single sample, exactly. */
+    static void accumulateOne (Channel& window, float detectorSample, float peakDetectorSample, float peakReferenceSample) noexcept;
 
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tidewell
 {
@@ -32,6 +33,7 @@ void GainApplication::prepare (int latency, int maximumBlockSamples)
     envelopeLag.prepare (longestLagInLatencies * latencySamples);
     gains.assign (static_cast<std::size_t> (std::max (1, maximumBlockSamples)), 1.0f);
     lagInput.assign (gains.size(), 1.0f);
+    swellAmounts.assign (gains.size(), 0.0f);
 }
 
 void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPosition, double quarterNotesPerSample, float swellStartPoint) noexcept
@@ -47,47 +49,53 @@ void GainApplication::beginBlock (const ParameterSnapshot& p, double beatPositio
     beatPhasePerSample = std::isfinite (quarterNotesPerSample) ? quarterNotesPerSample - std::trunc (quarterNotesPerSample) : 0.0;
     swellStart = swellStartSpan * swellStartPoint;
     swellStrength = p.swellStrengthValue;
-    swellAmountOnReturn = swellRiseAt (swellReturnPhase);
+    // Where the rise stands at the return phase: the shape's rise alone (a return phase
+    // never reached), taken at that phase.
+    auto onReturn = swellReturnPhase;
+    kernels->swellAmounts (&onReturn, 1, { swellStart, std::numeric_limits<float>::infinity(), swellReturnSpan, 0.0f });
+    swellAmountOnReturn = onReturn;
+    swellAmountsReady = 0;
+    swellPhase = beatPhase;
 
     dePumpOn = p.dePumpThreshold > tiny;
     dePumpLevel = p.dePumpThreshold * p.dePumpThreshold;
     dePumpFloor = p.dePumpFloor;
 }
 
-float GainApplication::swellRiseAt (float phase) const noexcept
+const float* GainApplication::swellAmountsFor (int numSamples) noexcept
 {
-    // From the start point on, the swell follows the beat's smoothstep. It never pulls away
-    // from unity: it begins where the smoothstep reaches the start point, from nothing.
-    const auto smoothstep = (3.0f - 2.0f * phase) * phase * phase;
-    return std::max (0.0f, (smoothstep - swellStart) / (1.0f - swellStart));
+    auto* amounts = swellAmounts.data();
+    const auto from = swellAmountsReady;
+
+    // The beat's phase sample by sample: the one part that runs in sequence.
+    for (int i = from; i < numSamples; ++i)
+    {
+        amounts[i] = static_cast<float> (swellPhase);
+        // The beat may also move back a little while a host's disagreement is absorbed.
+        swellPhase += beatPhasePerSample;
+        swellPhase = swellPhase >= 1.0 ? swellPhase - 1.0 : (swellPhase < 0.0 ? swellPhase + 1.0 : swellPhase);
+    }
+
+    // How far the swell has drawn the gain toward unity at each, in vectors. It never pulls
+    // away from unity, and meets the next beat's unswelled gain without a jump.
+    if (numSamples > from)
+        kernels->swellAmounts (amounts + from, numSamples - from, { swellStart, swellReturnPhase, swellReturnSpan, swellAmountOnReturn });
+
+    swellAmountsReady = std::max (from, numSamples);
+    return amounts;
 }
 
-float GainApplication::swellAmountAt (float phase) const noexcept
-{
-    // The return runs straight from where the swell stands at 95 % of the beat back to none
-    // at the beat, so the gain meets the next beat's unswelled value without a jump.
-    if (phase >= swellReturnPhase)
-        return swellAmountOnReturn * (1.0f - (phase - swellReturnPhase) / swellReturnSpan);
-
-    return swellRiseAt (phase);
-}
-
-void GainApplication::applySwell (float* g, int numSamples) const noexcept
+void GainApplication::applySwell (float* g, int numSamples) noexcept
 {
     if (! swellOn)
         return;
 
     const auto ss = swellStrength;
-    auto phase = beatPhase;
+    const auto* amounts = swellAmountsFor (numSamples);
 
+    // Drawn toward unity by up to ss.
     for (int i = 0; i < numSamples; ++i)
-    {
-        // Drawn toward unity by up to ss.
-        g[i] = swellAmountAt (static_cast<float> (phase)) * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
-        // The beat may also move back a little while a host's disagreement is absorbed.
-        phase += beatPhasePerSample;
-        phase = phase >= 1.0 ? phase - 1.0 : (phase < 0.0 ? phase + 1.0 : phase);
-    }
+        g[i] = amounts[i] * ((1.0f - ss) * g[i] + ss - g[i]) + g[i];
 }
 
 float GainApplication::process (int channel, float gainState, const float* dry, float* wet, int numSamples) noexcept
@@ -118,23 +126,8 @@ float GainApplication::process (int channel, float gainState, const float* dry, 
 
     if (dePumpOn)
     {
-        // Quiet samples keep only part of the processing: r at silence, all of it at the level.
-        const auto r = dePumpFloor;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = dry[i];
-            auto y = g[i] * x;
-            auto amount = 1.0f;
-
-            if (y < 0.0f && std::abs (y) < dePumpLevel)
-                amount = (1.0f - r) * y / -dePumpLevel + r;
-            else if (y > 0.0f && std::abs (y) < dePumpLevel)
-                amount = (1.0f - r) * y / dePumpLevel + r;
-
-            y = y * amount + (1.0f - amount) * x;
-            wet[i] = y < -1.0f ? -1.0f : std::min (y, 1.0f);
-        }
+        // Quiet samples keep only part of the processing: the floor at silence, all of it at the level.
+        kernels->applyWithDePump (g, dry, wet, numSamples, dePumpLevel, dePumpFloor);
     }
     else
     {

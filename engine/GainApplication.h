@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
 #include "engine/EnvelopeLag.h"
 
 #include <vector>
@@ -32,14 +33,18 @@ public:
     const EnvelopeLag& getEnvelopeLag() const noexcept { return envelopeLag; }
 
 private:
-    /** How far the swell has drawn the gain toward unity at a point of the beat, 0..1. */
-    float swellAmountAt (float beatPhase) const noexcept;
-    float swellRiseAt (float beatPhase) const noexcept;
-    void applySwell (float* gains, int numSamples) const noexcept;
+    /** The swell's amounts for the block's first numSamples samples, worked out once for
+        both channels, which share the beat. */
+    const float* swellAmountsFor (int numSamples) noexcept;
+    void applySwell (float* gains, int numSamples) noexcept;
 
+    const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
     EnvelopeLag envelopeLag;
     std::vector<float> gains; // per sample of the block
     std::vector<float> lagInput; // the ramp written into the lag register
+    std::vector<float> swellAmounts; // per sample of the block
+    int swellAmountsReady = 0; // samples of the block whose amounts are in swellAmounts
+    double swellPhase = 0.0; // the beat's phase at the first sample not yet worked out
     int latencySamples = 0;
 
     bool lagOn = false;

@@ -64,16 +64,8 @@ install_packages() {
     || die "could not install ${missing[*]}; check that apt can reach the Debian archive"
 }
 
-# The mirror this machine already uses, read from its own apt configuration.
-debian_mirror() {
-  local uri
-  uri=$(grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | grep -v security | head -n1 || true)
-  if [ -z "$uri" ] && [ -f /etc/apt/sources.list ]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ {for (i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) {print $i; exit}}' /etc/apt/sources.list)
-  fi
-  [ -n "$uri" ] || die "no Debian mirror found in /etc/apt/sources.list.d/*.sources or /etc/apt/sources.list"
-  echo "$uri"
-}
+# debian_mirror: the mirror this machine already uses.
+source "$(dirname "${BASH_SOURCE[0]}")/debian-mirror.sh"
 
 juce_is_ready() {
   [ -f "$JUCE_DIR/CMakeLists.txt" ] || return 1
@@ -87,7 +79,7 @@ fetch_juce() {
   local work mirror
   work=$(mktemp -d)
   trap 'rm -rf "$work"' RETURN
-  mirror=$(debian_mirror)
+  mirror=$(debian_mirror) || die "cannot fetch juce without a Debian mirror"
   mkdir -p "$work/lists/partial" "$work/cache/archives/partial" "$work/parts"
   cat > "$work/sources.list" <<SRC
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $JUCE_SUITE main
