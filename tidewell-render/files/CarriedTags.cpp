@@ -110,7 +110,21 @@ std::vector<CarriedTags::Chapter> cleanChapters (std::vector<CarriedTags::Chapte
         clean.push_back (std::move (chapter));
     }
 
-    std::stable_sort (clean.begin(), clean.end(), [] (const auto& a, const auto& b) { return a.startMs < b.startMs; });
+    // In order of time, and at one instant in the file's order (std::stable_sort's buffer is
+    // deprecated under clang 22's checks of this library).
+    std::vector<std::size_t> order (clean.size());
+
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+
+    std::sort (order.begin(), order.end(), [&] (std::size_t a, std::size_t b) { return clean[a].startMs != clean[b].startMs ? clean[a].startMs < clean[b].startMs : a < b; });
+    std::vector<CarriedTags::Chapter> sorted;
+    sorted.reserve (clean.size());
+
+    for (const auto i : order)
+        sorted.push_back (std::move (clean[i]));
+
+    clean = std::move (sorted);
 
     // Two chapters at one instant are one place to skip to: the first named is kept.
     clean.erase (std::unique (clean.begin(), clean.end(), [] (const auto& a, const auto& b) { return a.startMs == b.startMs; }), clean.end());
