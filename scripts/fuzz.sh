@@ -6,7 +6,7 @@
 source "$(dirname "$0")/common.sh"
 
 seconds="${1:-60}"
-harnesses=(state audio version_file settings_file)
+harnesses=(state audio version_file settings_file media_file)
 
 setup clang
 build fuzz

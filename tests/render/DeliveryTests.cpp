@@ -1,6 +1,7 @@
 // tidewell-render delivering lossy files, end to end: every format and bit rate finished to
 // every named target and measured as it decodes (libsndfile's decoders, or ffmpeg's for M4A,
-// and libebur128), the tags of an episode carried into its MP3, a batch to MP3 with a bad file.
+// and libebur128), the tags of an episode carried into its MP3, its chapters at a new rate, a
+// batch to MP3 with a bad file.
 #include "FinishingMaterial.h"
 #include "SoundFiles.h"
 #include "ToolFolderTest.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 namespace tidewell::test
 {
@@ -170,6 +172,38 @@ TEST_F (Delivering, AnEpisodesTagsAndLoudnessTagsReachItsMp3)
     const auto r128At = opusTags.indexOf ("R128_TRACK_GAIN=");
     ASSERT_GE (r128At, 0) << opusTags;
     EXPECT_NEAR (opusTags.substring (r128At + 16).getIntValue(), -1792, 0.2 * 256) << opusTags;
+}
+
+TEST_F (Delivering, AnEpisodesChaptersReachItsFileAtTheirTimesWhateverTheRate)
+{
+    // An M4A with chapters as ffmpeg writes them from a chapter list, one past the file's end;
+    // ffprobe reads them back from each format (CHAP frames, chapter comments, M4A chapters).
+    const auto take = path ("take.wav");
+    writeSound (take, finishingMaterials (materialSeconds)[0].sound);
+    const auto chapters = path ("chapters.txt");
+    std::ofstream (chapters) << ";FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=1234\ntitle=Welcome\n"
+                             << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=1234\nEND=3500\ntitle=Guest: Ana Ruiz\n"
+                             << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=3500\nEND=4000\ntitle=Thanks\n"
+                             << "[CHAPTER]\nTIMEBASE=1/1000\nSTART=9000\nEND=9500\ntitle=After the end\n";
+    const auto m4a = path ("take.m4a");
+    const auto encoded = runProcess ({ "/usr/bin/ffmpeg", "-nostdin", "-v", "error", "-y", "-i", take, "-i", chapters, "-map", "0", "-map_chapters", "1", "-c:a", "aac", m4a });
+    ASSERT_EQ (encoded.exitCode, 0) << encoded.standardError;
+
+    const struct
+    {
+        const char* output;
+        const char* rate;
+    } cases[] = { { "episode.mp3", "44100" }, { "episode.m4a", "32000" }, { "same-rate.mp3", "48000" }, { "episode.opus", "44100" }, { "episode.ogg", "22050" }, { "episode.flac", "96000" } };
+
+    for (const auto& c : cases)
+    {
+        const auto output = path (c.output);
+        const auto run = render ({ "--preset", "speech", "--loudness", "podcast", "--rate", c.rate, "-q", m4a, output });
+        ASSERT_EQ (run.exitCode, 0) << c.output << ": " << run.standardError;
+
+        const auto read = runProcess ({ "/usr/bin/ffprobe", "-v", "error", "-show_entries", "chapter=start_time:chapter_tags=title", "-of", "csv=p=0", output });
+        EXPECT_EQ (read.standardOutput, "0.000000,Welcome\n1.234000,Guest: Ana Ruiz\n3.500000,Thanks\n") << c.output;
+    }
 }
 
 TEST_F (Delivering, ABatchToMp3FinishesEveryGoodFileAndReportsWhatItDelivered)

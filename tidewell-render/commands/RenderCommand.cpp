@@ -150,16 +150,26 @@ void sendReport (const Options& options, FileReport report, const RenderMeasurem
     [[maybe_unused]] const auto written = ::write (options.resultDescriptor, message.data(), message.size());
 }
 
+/** The input's tags, read before the output is opened (an M4A's chapters go in with its
+    audio); its chapters within its length. None when the tags are not carried. */
+CarriedTags inputTags (const Options& options, const SoundFileReader& reader)
+{
+    if (options.tags == TagChoice::none || outputFormatOf (options.outputPath) == nullptr)
+        return {};
+
+    auto tags = readTags (options.inputPath);
+    tags.keepChaptersWithin (static_cast<std::int64_t> (std::floor (static_cast<double> (reader.lengthInFrames()) * 1000.0 / reader.sampleRate())));
+    return tags;
+}
+
 /** Carries the input's tags into the finished temporary file, with its loudness tags when
     asked; returns the names written, space-separated, for the report. */
-std::string carryTags (const Options& options, const AtomicOutputFile& output, const Loudness* delivered)
+std::string carryTags (const Options& options, const AtomicOutputFile& output, CarriedTags tags, const Loudness* delivered)
 {
     const auto* format = outputFormatOf (options.outputPath);
 
     if (options.tags == TagChoice::none || format == nullptr)
         return {};
-
-    auto tags = readTags (options.inputPath);
 
     if (options.tags == TagChoice::carryWithReplayGain && delivered != nullptr)
         addLoudnessTags (tags, format->tags, delivered->integratedLufs, delivered->truePeakDb);
@@ -228,7 +238,7 @@ void printRenderSummary (const Options& options, const SoundFileReader& reader, 
 /** The leveled file goes to an unnamed 32-bit float file in the output's folder while its loudness
     is measured; the second pass reads it back through the gain and the limiter into the output. */
 void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
-                      AtomicOutputFile& output, AtomicOutputFile* plot)
+                      AtomicOutputFile& output, AtomicOutputFile* plot, const CarriedTags& tags)
 {
     const auto sampleRate = reader.sampleRate();
     const AtomicOutputFile leveledFile (options.outputPath + ".leveled.wav");
@@ -257,7 +267,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto depth = depthFor (options, reader, options.outputPath);
     const auto frames = reader.lengthInFrames();
     const WriterFactory openWriter = [&] {
-        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, std::string(), options.bitRate);
+        return std::make_unique<SoundFileWriter> (output.temporaryPath(), options.outputPath, depth, outputChannels, sampleRate, frames, std::string(), options.bitRate, &tags);
     };
 
     const auto started = std::chrono::steady_clock::now();
@@ -265,7 +275,7 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
     const auto finishing = finishLeveledFile (leveledFile.temporaryPath(), leveled, target, &forecast, openWriter, depth == OutputDepth::int16 ? 16 : 0, &progress);
     progress.finish();
     measured->processingSeconds += std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
-    const auto tagsWritten = carryTags (options, output, &finishing.finished);
+    const auto tagsWritten = carryTags (options, output, tags, &finishing.finished);
     output.commit();
 
     // Said once the file is there, never before a failure; -q keeps it, as the target asked
@@ -301,10 +311,10 @@ void renderAndFinish (const Options& options, SoundFileReader& reader, HostedPlu
 
 /** Leveling alone: the samples written are exactly the plug-in's. */
 void render (const Options& options, SoundFileReader& reader, HostedPlugin& plugin, int outputChannels,
-             AtomicOutputFile& output, AtomicOutputFile* plot)
+             AtomicOutputFile& output, AtomicOutputFile* plot, const CarriedTags& tags)
 {
     SoundFileWriter writer (output.temporaryPath(), options.outputPath, depthFor (options, reader, options.outputPath),
-                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), {}, options.bitRate);
+                            outputChannels, reader.sampleRate(), reader.lengthInFrames(), {}, options.bitRate, &tags);
 
     // Only a batch's report needs the loudness of a file that is not finished.
     std::optional<LoudnessMeter> inputMeter, outputMeter;
@@ -320,7 +330,7 @@ void render (const Options& options, SoundFileReader& reader, HostedPlugin& plug
 
     const auto measured = levelInto (writer, options, reader, plugin, outputChannels, observers);
     FileReport report;
-    report.tags = carryTags (options, output, nullptr);
+    report.tags = carryTags (options, output, tags, nullptr);
     output.commit();
 
     if (options.resultDescriptor >= 0)
@@ -445,6 +455,6 @@ void runRenderCommand (const Options& options)
 
     const auto outputChannels = options.downmixToMono || (files.reader->channels() == 1 && ! options.monoAsStereo) ? 1 : 2;
     const auto renderFile = options.finishes() ? renderAndFinish : render;
-    renderFile (options, *files.reader, *plugin, outputChannels, *files.output, files.plot.get());
+    renderFile (options, *files.reader, *plugin, outputChannels, *files.output, files.plot.get(), inputTags (options, *files.reader));
 }
 } // namespace tidewell::render

@@ -1,6 +1,7 @@
 #include "tidewell-render/files/CarriedTags.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tidewell::render
 {
@@ -87,6 +88,116 @@ std::string cleanTagText (const std::string& text)
         clean.pop_back();
 
     return clean;
+}
+
+void CarriedTags::keepChaptersWithin (std::int64_t fileLengthMs)
+{
+    chapters.erase (std::remove_if (chapters.begin(), chapters.end(), [&] (const Chapter& c) { return c.startMs >= fileLengthMs; }), chapters.end());
+    lengthMs = fileLengthMs;
+}
+
+std::vector<CarriedTags::Chapter> cleanChapters (std::vector<CarriedTags::Chapter> chapters)
+{
+    constexpr std::int64_t dayMs = 24 * 3600 * 1000;
+    std::vector<CarriedTags::Chapter> clean;
+
+    for (auto& chapter : chapters)
+    {
+        if (chapter.startMs < 0 || chapter.startMs >= dayMs)
+            continue;
+
+        chapter.title = chapter.title.size() > longestChapterTitleBytes ? std::string() : cleanTagText (chapter.title);
+        clean.push_back (std::move (chapter));
+    }
+
+    // In order of time, and at one instant in the file's order (std::stable_sort's buffer is
+    // deprecated under clang 22's checks of this library).
+    std::vector<std::size_t> order (clean.size());
+
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+
+    std::sort (order.begin(), order.end(), [&] (std::size_t a, std::size_t b) { return clean[a].startMs != clean[b].startMs ? clean[a].startMs < clean[b].startMs : a < b; });
+    std::vector<CarriedTags::Chapter> sorted;
+    sorted.reserve (clean.size());
+
+    for (const auto i : order)
+        sorted.push_back (std::move (clean[i]));
+
+    clean = std::move (sorted);
+
+    // Two chapters at one instant are one place to skip to: the first named is kept.
+    clean.erase (std::unique (clean.begin(), clean.end(), [] (const auto& a, const auto& b) { return a.startMs == b.startMs; }), clean.end());
+
+    if (clean.size() > mostChapters)
+        clean.resize (mostChapters);
+
+    return clean;
+}
+
+std::optional<std::int64_t> chapterTimeMs (const std::string& text)
+{
+    std::size_t i = 0;
+
+    // Up to `most` digits (at least one) as a number.
+    const auto number = [&] (std::size_t most) -> std::optional<std::int64_t> {
+        std::int64_t value = 0;
+        std::size_t digits = 0;
+
+        for (; i < text.size() && digits < most && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+            value = value * 10 + (text[i] - '0');
+
+        return digits > 0 ? std::optional<std::int64_t> (value) : std::nullopt;
+    };
+
+    const auto hours = number (3);
+
+    if (! hours || i >= text.size() || text[i++] != ':')
+        return std::nullopt;
+
+    const auto minutes = number (2);
+
+    if (! minutes || *minutes > 59 || i >= text.size() || text[i++] != ':')
+        return std::nullopt;
+
+    const auto seconds = number (2);
+
+    if (! seconds || *seconds > 59)
+        return std::nullopt;
+
+    std::int64_t ms = ((*hours * 60 + *minutes) * 60 + *seconds) * 1000;
+
+    if (i < text.size() && text[i] == '.')
+    {
+        ++i;
+        std::int64_t scale = 100;
+        std::size_t digits = 0;
+
+        // Milliseconds from the first three decimals, the rest read and passed over.
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9; ++i, ++digits, scale /= 10)
+            ms += (text[i] - '0') * scale;
+
+        if (digits == 0)
+            return std::nullopt;
+    }
+
+    if (i != text.size() && text.compare (i, 3, "-->") != 0)
+        return std::nullopt;
+
+    return ms;
+}
+
+std::string chapterTimeText (std::int64_t ms)
+{
+    char text[32];
+    std::snprintf (text, sizeof (text), "%02lld:%02lld:%02lld.%03lld", static_cast<long long> (ms / 3600000), static_cast<long long> (ms / 60000 % 60),
+                   static_cast<long long> (ms / 1000 % 60), static_cast<long long> (ms % 1000));
+    return text;
+}
+
+bool isChapterFieldName (const std::string& name)
+{
+    return name.size() >= 8 && name.compare (0, 7, "CHAPTER") == 0 && name[7] >= '0' && name[7] <= '9';
 }
 
 bool isCleanTagName (const std::string& name)

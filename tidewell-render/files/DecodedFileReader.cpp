@@ -32,7 +32,58 @@ std::string errorText (int error)
     av_strerror (error, text.data(), text.size());
     return text.data();
 }
+
+/** Opens the file under the lists of containers and codecs, from local files alone. */
+int openWhitelisted (AVFormatContext** format, const std::string& path)
+{
+    AVDictionary* options = nullptr;
+    av_dict_set (&options, "format_whitelist", allowedFormats, 0);
+    av_dict_set (&options, "codec_whitelist", allowedCodecs, 0);
+    av_dict_set (&options, "protocol_whitelist", "file", 0);
+    *format = avformat_alloc_context();
+
+    if (*format == nullptr)
+    {
+        av_dict_free (&options);
+        return AVERROR (ENOMEM);
+    }
+
+    // "file:" keeps a name with a colon in it from being taken for a protocol.
+    const auto url = "file:" + path;
+    const auto opened = avformat_open_input (format, url.c_str(), nullptr, &options);
+    av_dict_free (&options);
+    return opened;
+}
 } // namespace
+
+std::vector<CarriedTags::Chapter> readContainerChapters (const std::string& path)
+{
+    av_log_set_level (AV_LOG_QUIET);
+    std::vector<CarriedTags::Chapter> chapters;
+    std::error_code error;
+
+    if (! std::filesystem::is_regular_file (path, error))
+        return chapters;
+
+    AVFormatContext* format = nullptr;
+
+    if (openWhitelisted (&format, path) < 0)
+        return chapters;
+
+    for (unsigned int i = 0; i < format->nb_chapters && chapters.size() < mostChapters; ++i)
+    {
+        const auto* chapter = format->chapters[i];
+
+        if (chapter->time_base.num <= 0 || chapter->time_base.den <= 0 || chapter->start == AV_NOPTS_VALUE)
+            continue;
+
+        const auto* title = av_dict_get (chapter->metadata, "title", nullptr, 0);
+        chapters.push_back ({ av_rescale_q (chapter->start, chapter->time_base, { 1, 1000 }), title != nullptr && title->value != nullptr ? title->value : "" });
+    }
+
+    avformat_close_input (&format);
+    return chapters;
+}
 
 struct DecodedFileReader::Decoder
 {
@@ -180,19 +231,7 @@ DecodedFileReader::DecodedFileReader (const std::string& filePath, const std::st
     if (std::filesystem::file_size (filePath, error) == 0)
         d.badInput ("input file is empty");
 
-    AVDictionary* options = nullptr;
-    av_dict_set (&options, "format_whitelist", allowedFormats, 0);
-    av_dict_set (&options, "codec_whitelist", allowedCodecs, 0);
-    av_dict_set (&options, "protocol_whitelist", "file", 0);
-    d.format = avformat_alloc_context();
-
-    if (d.format == nullptr)
-        d.badInput ("out of memory");
-
-    // "file:" keeps a name with a colon in it from being taken for a protocol.
-    const auto url = "file:" + filePath;
-    const auto opened = avformat_open_input (&d.format, url.c_str(), nullptr, &options);
-    av_dict_free (&options);
+    const auto opened = openWhitelisted (&d.format, filePath);
 
     if (opened < 0)
         d.badInput ("cannot read the input as audio (" + errorText (opened) + ")");

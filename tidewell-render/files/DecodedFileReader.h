@@ -1,8 +1,11 @@
 #pragma once
 
+#include "tidewell-render/files/CarriedTags.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tidewell::render
 {
@@ -36,4 +39,9 @@ private:
     struct Decoder;
     std::unique_ptr<Decoder> decoder;
 };
+/** The chapters of a file FFmpeg's demuxers read (an M4A's chapter track or Nero list, a
+    Matroska file's), opened under the same short lists as the audio: start times in
+    milliseconds and titles as the file gives them, at most mostChapters; none if the file is
+    not one of those or has none. Never throws. */
+std::vector<CarriedTags::Chapter> readContainerChapters (const std::string& path);
 } // namespace tidewell::render

@@ -50,6 +50,36 @@ std::string errorText (int error)
     return text.data();
 }
 
+/** Hands the muxer the chapters, each ending where the next starts, the last at the file's end. */
+bool addChapters (AVFormatContext& format, const CarriedTags& tags)
+{
+    for (std::size_t i = 0; i < tags.chapters.size(); ++i)
+    {
+        auto* chapter = static_cast<AVChapter*> (av_mallocz (sizeof (AVChapter)));
+
+        if (chapter == nullptr)
+            return false;
+
+        const auto& carried = tags.chapters[i];
+        chapter->id = static_cast<std::int64_t> (i);
+        chapter->time_base = { 1, 1000 };
+        chapter->start = carried.startMs;
+        chapter->end = i + 1 < tags.chapters.size() ? tags.chapters[i + 1].startMs : std::max (tags.lengthMs, carried.startMs + 1);
+
+        // The context frees its chapters, this one too once it is in the list.
+        if (av_dynarray_add_nofree (&format.chapters, reinterpret_cast<int*> (&format.nb_chapters), chapter) < 0)
+        {
+            av_free (chapter);
+            return false;
+        }
+
+        if (! carried.title.empty() && av_dict_set (&chapter->metadata, "title", carried.title.c_str(), 0) < 0)
+            return false;
+    }
+
+    return true;
+}
+
 // libsoxr through libswresample, at 28 bits of precision: soxr's very-high quality.
 constexpr int soxrVeryHighPrecisionBits = 28;
 } // namespace
@@ -184,7 +214,7 @@ int EncodedFileWriter::encodedRateFor (LossyCodec codec, int sampleRate) noexcep
 }
 
 EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string& targetPath, const EncodingSettings& settings,
-                                      int channels, double sampleRate)
+                                      int channels, double sampleRate, const CarriedTags* chapters)
     : encoder (std::make_unique<Encoder>())
 {
     auto& e = *encoder;
@@ -276,6 +306,13 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
     // Podcast apps play an M4A while it downloads only with its index ahead of the audio.
     if (settings.codec == LossyCodec::aac)
         av_dict_set (&muxerOptions, "movflags", "+faststart", 0);
+
+    // The muxer writes them as a chapter track and a Nero chapter list, which players read.
+    if (settings.codec == LossyCodec::aac && chapters != nullptr && ! addChapters (*e.format, *chapters))
+    {
+        av_dict_free (&muxerOptions);
+        e.refuse ("out of memory");
+    }
 
     const auto written = avformat_write_header (e.format, &muxerOptions);
     av_dict_free (&muxerOptions);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tidewell-render/files/CarriedTags.h"
 #include "tidewell-render/files/LossyFormat.h"
 
 #include <memory>
@@ -16,9 +17,11 @@ class EncodedFileWriter
 {
 public:
     /** Opens `path` for writing; throws RenderFailure (badOutput) if the codec refuses the
-        settings or the file cannot be made. `targetPath` is the name used in messages. */
+        settings or the file cannot be made. `targetPath` is the name used in messages. An M4A
+        gets the chapters of `chapters` (if given) here, as TagLib writes none into an M4A; the
+        other formats' chapters are tags, which TagFile writes. */
     EncodedFileWriter (const std::string& path, const std::string& targetPath, const EncodingSettings& settings,
-                       int channels, double sampleRate);
+                       int channels, double sampleRate, const CarriedTags* chapters = nullptr);
     ~EncodedFileWriter();
 
     EncodedFileWriter (const EncodedFileWriter&) = delete;

@@ -50,12 +50,13 @@ EncodingSettings SoundFileWriter::encodingFor (LossyCodec codec, int channels, c
 }
 
 SoundFileWriter::SoundFileWriter (const std::string& filePath, const std::string& targetPath, OutputDepth depth, int channels,
-                                  double sampleRate, long long expectedFrames, const std::string& shownName, const BitRateChoice& bitRate)
+                                  double sampleRate, long long expectedFrames, const std::string& shownName, const BitRateChoice& bitRate,
+                                  const CarriedTags* chapters)
     : path (filePath), target (shownName.empty() ? targetPath : shownName)
 {
     if (const auto* format = outputFormatOf (targetPath); format != nullptr && format->codec)
     {
-        encoded = std::make_unique<EncodedFileWriter> (path, target, encodingFor (*format->codec, channels, bitRate), channels, sampleRate);
+        encoded = std::make_unique<EncodedFileWriter> (path, target, encodingFor (*format->codec, channels, bitRate), channels, sampleRate, chapters);
         return;
     }
 

@@ -21,9 +21,11 @@ public:
     static int formatFor (const std::string& targetPath, OutputDepth depth, int channels = 2, long long expectedFrames = 0);
 
     /** Opens `path` (the temporary file) for writing in the format chosen for `targetPath`;
-        messages name `shownName` (default: the target). */
+        messages name `shownName` (default: the target). An M4A is written with the chapters of
+        `chapters`, which TagLib cannot add afterwards. */
     SoundFileWriter (const std::string& path, const std::string& targetPath, OutputDepth depth, int channels,
-                     double sampleRate, long long expectedFrames, const std::string& shownName = {}, const BitRateChoice& bitRate = {});
+                     double sampleRate, long long expectedFrames, const std::string& shownName = {}, const BitRateChoice& bitRate = {},
+                     const CarriedTags* chapters = nullptr);
     ~SoundFileWriter();
 
     SoundFileWriter (const SoundFileWriter&) = delete;

@@ -1,8 +1,10 @@
 #include "tidewell-render/files/TagFile.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/DecodedFileReader.h"
 
 #include <taglib/attachedpictureframe.h>
+#include <taglib/chapterframe.h>
 #include <taglib/fileref.h>
 #include <taglib/flacfile.h>
 #include <taglib/flacpicture.h>
@@ -10,11 +12,15 @@
 #include <taglib/mp4file.h>
 #include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
+#include <taglib/tableofcontentsframe.h>
+#include <taglib/textidentificationframe.h>
 #include <taglib/tpropertymap.h>
 #include <taglib/vorbisfile.h>
 #include <taglib/wavfile.h>
 #include <taglib/xiphcomment.h>
 
+#include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace tidewell::render
@@ -96,6 +102,114 @@ void readPictures (CarriedTags& tags, TagLib::File* file)
     {
         for (const auto& cover : mp4->tag()->item ("covr").toCoverArtList())
             addPicture (tags, cover.format() == TagLib::MP4::CoverArt::PNG ? "image/png" : "image/jpeg", "", 3, cover.data());
+    }
+}
+
+/** ID3v2's CHAP frames: the start time in milliseconds, the title in an embedded TIT2 frame. */
+void readId3v2Chapters (std::vector<CarriedTags::Chapter>& chapters, TagLib::ID3v2::Tag* tag)
+{
+    if (tag == nullptr)
+        return;
+
+    for (const auto* frame : tag->frameList ("CHAP"))
+    {
+        const auto* chapter = dynamic_cast<const TagLib::ID3v2::ChapterFrame*> (frame);
+
+        if (chapter == nullptr || chapters.size() >= mostChapters)
+            continue;
+
+        const auto& titles = chapter->embeddedFrameList ("TIT2");
+        chapters.push_back ({ static_cast<std::int64_t> (chapter->startTime()), titles.isEmpty() ? std::string() : utf8 (titles.front()->toString()) });
+    }
+}
+
+/** The CHAPTERxxx and CHAPTERxxxNAME comments; a number without a readable time is no chapter. */
+void readXiphChapters (std::vector<CarriedTags::Chapter>& chapters, TagLib::Ogg::XiphComment* comment)
+{
+    if (comment == nullptr)
+        return;
+
+    const auto& fields = comment->fieldListMap();
+
+    for (int number = 0; number < static_cast<int> (mostChapters); ++number)
+    {
+        char name[16];
+        std::snprintf (name, sizeof (name), "CHAPTER%03d", number);
+        const auto time = fields.find (name);
+
+        if (time == fields.end() || time->second.isEmpty())
+            continue;
+
+        if (const auto ms = chapterTimeMs (utf8 (time->second.front())))
+        {
+            const auto title = fields.find (std::string (name) + "NAME");
+            chapters.push_back ({ *ms, title == fields.end() || title->second.isEmpty() ? std::string() : utf8 (title->second.front()) });
+        }
+    }
+}
+
+/** TagLib reads chapters where they are tags (ID3v2, Vorbis comments); an M4A's, which TagLib
+    does not read, come through FFmpeg's reader of the file, as do a Matroska file's. */
+std::vector<CarriedTags::Chapter> readChapters (const std::string& path, TagLib::File* file)
+{
+    std::vector<CarriedTags::Chapter> chapters;
+
+    if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*> (file))
+        readId3v2Chapters (chapters, mpeg->ID3v2Tag());
+    else if (auto* flac = dynamic_cast<TagLib::FLAC::File*> (file))
+        readXiphChapters (chapters, flac->xiphComment());
+    else if (auto* opus = dynamic_cast<TagLib::Ogg::Opus::File*> (file))
+        readXiphChapters (chapters, opus->tag());
+    else if (auto* vorbis = dynamic_cast<TagLib::Ogg::Vorbis::File*> (file))
+        readXiphChapters (chapters, vorbis->tag());
+    else if (file == nullptr || dynamic_cast<TagLib::MP4::File*> (file) != nullptr)
+        chapters = readContainerChapters (path);
+
+    return cleanChapters (std::move (chapters));
+}
+
+/** A table of contents and a CHAP frame for each chapter, which ends where the next starts. */
+void writeId3v2Chapters (TagLib::ID3v2::Tag* tag, const CarriedTags& tags)
+{
+    tag->removeFrames ("CTOC");
+    tag->removeFrames ("CHAP");
+    TagLib::ByteVectorList children;
+    constexpr auto noOffset = std::numeric_limits<unsigned int>::max(); // times alone place them
+
+    for (std::size_t i = 0; i < tags.chapters.size(); ++i)
+    {
+        const auto& chapter = tags.chapters[i];
+        const auto end = i + 1 < tags.chapters.size() ? tags.chapters[i + 1].startMs : std::max (tags.lengthMs, chapter.startMs);
+        const TagLib::ByteVector id (("chp" + std::to_string (i)).c_str());
+        TagLib::ID3v2::FrameList embedded;
+
+        if (! chapter.title.empty())
+        {
+            auto* title = new TagLib::ID3v2::TextIdentificationFrame ("TIT2", TagLib::String::UTF8);
+            title->setText (fromUtf8 (chapter.title));
+            embedded.append (title);
+        }
+
+        tag->addFrame (new TagLib::ID3v2::ChapterFrame (id, static_cast<unsigned int> (chapter.startMs), static_cast<unsigned int> (end), noOffset, noOffset, embedded));
+        children.append (id);
+    }
+
+    auto* contents = new TagLib::ID3v2::TableOfContentsFrame ("toc", children);
+    contents->setIsTopLevel (true);
+    contents->setIsOrdered (true);
+    tag->addFrame (contents);
+}
+
+void addXiphChapters (TagLib::PropertyMap& properties, const CarriedTags& tags)
+{
+    for (std::size_t i = 0; i < tags.chapters.size(); ++i)
+    {
+        char name[16];
+        std::snprintf (name, sizeof (name), "CHAPTER%03d", static_cast<int> (i));
+        properties.insert (name, TagLib::StringList (fromUtf8 (chapterTimeText (tags.chapters[i].startMs))));
+
+        if (! tags.chapters[i].title.empty())
+            properties.insert (std::string (name) + "NAME", TagLib::StringList (fromUtf8 (tags.chapters[i].title)));
     }
 }
 
@@ -182,7 +296,10 @@ CarriedTags readTags (const std::string& path)
         TagLib::FileRef file (path.c_str(), false);
 
         if (file.isNull() || file.file() == nullptr || ! file.file()->isValid())
+        {
+            tags.chapters = readChapters (path, nullptr);
             return tags;
+        }
 
         const auto properties = file.file()->properties();
 
@@ -190,7 +307,7 @@ CarriedTags readTags (const std::string& path)
         {
             const auto key = utf8 (name);
 
-            if (! isCleanTagName (key) || describesOldFile (key) || tags.properties.size() >= mostTagValues)
+            if (! isCleanTagName (key) || describesOldFile (key) || isChapterFieldName (key) || tags.properties.size() >= mostTagValues)
                 continue;
 
             std::vector<std::string> kept;
@@ -204,6 +321,7 @@ CarriedTags readTags (const std::string& path)
         }
 
         readPictures (tags, file.file());
+        tags.chapters = readChapters (path, file.file());
     }
     catch (const std::exception&)
     {
@@ -211,6 +329,11 @@ CarriedTags readTags (const std::string& path)
     }
 
     return tags;
+}
+
+bool holdsChapters (TagContainer container) noexcept
+{
+    return container != TagContainer::wav;
 }
 
 std::vector<std::string> writeTags (const std::string& path, const std::string& targetPath, TagContainer container, const CarriedTags& tags)
@@ -237,6 +360,11 @@ std::vector<std::string> writeTags (const std::string& path, const std::string& 
         properties.insert (fromUtf8 (name), list);
     }
 
+    const bool xiphChapters = container == TagContainer::flac || container == TagContainer::opus || container == TagContainer::vorbis;
+
+    if (xiphChapters)
+        addXiphChapters (properties, tags);
+
     // What the format has no place for comes back unsupported and is left out of the count.
     auto refused = file->setProperties (properties);
 
@@ -254,6 +382,16 @@ std::vector<std::string> writeTags (const std::string& path, const std::string& 
             written.push_back (name);
 
     writePictures (*file, tags);
+
+    if (! tags.chapters.empty())
+    {
+        if (auto* mpeg = dynamic_cast<TagLib::MPEG::File*> (file.get()))
+            writeId3v2Chapters (mpeg->ID3v2Tag (true), tags);
+
+        // An M4A's chapters went in with its audio (EncodedFileWriter); WAV has no place for them.
+        if (holdsChapters (container))
+            written.push_back ("CHAPTERS");
+    }
 
     if (! tags.pictures.empty())
         written.push_back ("PICTURE");

@@ -23,8 +23,12 @@ enum class TagContainer
     no tags. Never throws: a damaged tag is a file without tags, not a failed render. */
 CarriedTags readTags (const std::string& path);
 
+/** Whether the finished file holds chapters: ID3v2's CHAP frames in MP3, CHAPTERxxx comments in
+    FLAC, Opus and Vorbis, an M4A's chapters (written with its audio, by EncodedFileWriter). */
+bool holdsChapters (TagContainer container) noexcept;
+
 /** Writes the tags into the finished file at `path`; returns the names written (a picture
-    counts as "PICTURE"). Throws RenderFailure (renderFailed) if the file cannot be saved. */
+    counts as "PICTURE", the chapters as "CHAPTERS"). Throws RenderFailure (renderFailed) if the file cannot be saved. */
 std::vector<std::string> writeTags (const std::string& path, const std::string& targetPath, TagContainer container,
                                     const CarriedTags& tags);
 } // namespace tidewell::render
