@@ -1,6 +1,7 @@
 #include "plugin/vst3/RestartAfterComponentState.h"
 
 #include "plugin/vst3/MessageThreadCall.h"
+#include "plugin/vst3/OfferedInterface.h"
 
 #include <atomic>
 #include <mutex>
@@ -64,12 +65,9 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID queriedIid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Vst::IComponentHandler::iid))
-        {
-            addRef();
-            *object = static_cast<Vst::IComponentHandler*> (this);
+        if ((FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, Vst::IComponentHandler::iid))
+            && offerInterface (*this, static_cast<Vst::IComponentHandler*> (this), object))
             return kResultOk;
-        }
 
         // The host's other handler interfaces (dirty state, editor requests, context menus)
         // go to the host's own objects.
@@ -179,13 +177,10 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID queriedIid, void** object) override
     {
-        if (FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, IPluginBase::iid)
-            || FUnknownPrivate::iidEqual (queriedIid, Vst::IEditController::iid))
-        {
-            addRef();
-            *object = static_cast<Vst::IEditController*> (this);
+        if ((FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid) || FUnknownPrivate::iidEqual (queriedIid, IPluginBase::iid)
+             || FUnknownPrivate::iidEqual (queriedIid, Vst::IEditController::iid))
+            && offerInterface (*this, static_cast<Vst::IEditController*> (this), object))
             return kResultOk;
-        }
 
         // The connection to the component, the units, MIDI mapping and the rest are the
         // framework's objects, as the host would see them without this wrapper.

@@ -10,6 +10,7 @@
 // included, is the framework's.
 #include "plugin/vst3/CheckedComponent.h"
 #include "plugin/vst3/HostRunLoopRelease.h"
+#include "plugin/vst3/OfferedInterface.h"
 #include "plugin/vst3/RestartAfterComponentState.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
@@ -39,14 +40,7 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID queriedIid, void** object) override
     {
-        const auto offer = [this, object] (FUnknown* face) {
-            if (face == nullptr)
-                return false;
-
-            addRef();
-            *object = face;
-            return true;
-        };
+        const auto offer = [this, object] (FUnknown* face) { return tidewell::vst3::offerInterface (*this, face, object); };
 
         if (FUnknownPrivate::iidEqual (queriedIid, IPluginFactory3::iid) && offer (framework3 != nullptr ? static_cast<IPluginFactory3*> (this) : nullptr))
             return kResultOk;

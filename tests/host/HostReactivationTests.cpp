@@ -1,11 +1,10 @@
 #include "tests/support/HostSession.h"
 
-#include "tests/support/ClickMetric.h"
+#include "tests/support/ReactivationFadeIn.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 
 // A host deactivates and re-activates a plug-in when it changes its sample rate or block size,
 // when the user switches it off and on, and around some state changes: the audio that follows
@@ -67,26 +66,6 @@ TEST (HostReactivation, OutputFadesInAfterTheLatencysSilence)
         const auto latency = plugin->getLatencySamples();
         ASSERT_GT (static_cast<int> (after.size()), latency + 4096);
 
-        auto loudestInTheSilence = 0.0f, peak = 0.0f, largestStep = 0.0f;
-
-        for (std::size_t i = 0; i < after.size(); ++i)
-        {
-            if (static_cast<int> (i) < latency)
-                loudestInTheSilence = std::max (loudestInTheSilence, std::abs (after[i]));
-
-            peak = std::max (peak, std::abs (after[i]));
-
-            if (i > 0)
-                largestStep = std::max (largestStep, std::abs (after[i] - after[i - 1]));
-        }
-
-        const auto steepestSlope = peak * static_cast<float> (2.0 * juce::MathConstants<double>::pi * toneHz / sampleRateHz);
-        const auto clickDb = tidewell::test::worstHighBandShareDb (after.data(), static_cast<int> (after.size()), sampleRateHz, 0);
-        std::cout << "block " << blockSize << ": largest step " << largestStep / steepestSlope << " times the tone's steepest slope, worst frame above 2 kHz " << clickDb << " dB\n";
-
-        EXPECT_EQ (loudestInTheSilence, 0.0f) << "the delay starts again empty";
-        EXPECT_GT (peak, 0.5f * toneLevel) << "the tone comes back";
-        EXPECT_LE (largestStep, 1.5f * steepestSlope);
-        EXPECT_LE (clickDb, -50.0f);
+        tidewell::test::expectFadeInAfterTheLatencysSilence (after, latency, blockSize, sampleRateHz, toneHz, toneLevel);
     }
 }

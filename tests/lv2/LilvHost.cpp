@@ -342,6 +342,12 @@ void PluginInstance::run (const float* const* in, float* const* out, int numSamp
 
 std::array<std::vector<float>, 2> PluginInstance::process (const std::array<std::vector<float>, 2>& input, int blockSize)
 {
+    return process (input, blockSize, {});
+}
+
+std::array<std::vector<float>, 2> PluginInstance::process (const std::array<std::vector<float>, 2>& input, int blockSize,
+                                                           const std::function<void (std::int64_t start)>& beforeBlock)
+{
     const auto length = input[0].size();
     std::array<std::vector<float>, 2> output { std::vector<float> (length), std::vector<float> (length) };
 
@@ -350,6 +356,10 @@ std::array<std::vector<float>, 2> PluginInstance::process (const std::array<std:
         const auto count = static_cast<int> (std::min<std::size_t> (static_cast<std::size_t> (blockSize), length - start));
         const float* in[2] { input[0].data() + start, input[1].data() + start };
         float* out[2] { output[0].data() + start, output[1].data() + start };
+
+        if (beforeBlock)
+            beforeBlock (static_cast<std::int64_t> (start));
+
         run (in, out, count);
     }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -88,6 +89,11 @@ public:
 
     /** Runs a whole stereo signal through in blocks of blockSize. */
     std::array<std::vector<float>, 2> process (const std::array<std::vector<float>, 2>& input, int blockSize);
+
+    /** The same, calling beforeBlock with each block's first frame ahead of its run (to send
+        the transport's position, say). */
+    std::array<std::vector<float>, 2> process (const std::array<std::vector<float>, 2>& input, int blockSize,
+                                               const std::function<void (std::int64_t start)>& beforeBlock);
 
     /** The value on the latency output port after the last run. */
     float reportedLatency() const noexcept { return latencyValue; }

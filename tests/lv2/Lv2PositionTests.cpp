@@ -29,22 +29,13 @@ std::array<std::vector<float>, 2> renderUnderTransport (double startQuarterNotes
     plugin.setParameter ("threshold", 0.0f);
 
     const auto input = noise (static_cast<std::size_t> (sampleRateHz) * 2, 11);
-    std::array<std::vector<float>, 2> output { std::vector<float> (input[0].size()), std::vector<float> (input[0].size()) };
 
-    for (std::int64_t start = 0; start < static_cast<std::int64_t> (input[0].size()); start += block)
-    {
+    return plugin.process (input, block, [&] (std::int64_t start) {
         const auto quarterNotes = startQuarterNotes + static_cast<double> (start) * static_cast<double> (bpm) / (60.0 * sampleRateHz) + (start >= locateAt ? 5.5 : 0.0);
 
         if (start == 0 || start == locateAt)
             send (plugin, start, quarterNotes);
-
-        const auto offset = static_cast<std::size_t> (start);
-        const float* in[2] { input[0].data() + offset, input[1].data() + offset };
-        float* out[2] { output[0].data() + offset, output[1].data() + offset };
-        plugin.run (in, out, block);
-    }
-
-    return output;
+    });
 }
 } // namespace
 

@@ -3,12 +3,11 @@
 // asks, and the audio that follows must not start with a click.
 #include "LilvHost.h"
 #include "ReferenceParameters.h"
-#include "tests/support/ClickMetric.h"
+#include "tests/support/ReactivationFadeIn.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <numbers>
 
 using namespace tidewell::lv2test;
@@ -44,27 +43,7 @@ TEST (Lv2Reactivation, OutputFadesInAfterTheLatencysSilence)
         plugin.activate();
         const auto after = plugin.process (tone (24000, 48000), blockSize)[0];
 
-        const auto latency = static_cast<std::size_t> (expectedLatencyFor (sampleRateHz));
-        auto loudestInTheSilence = 0.0f, peak = 0.0f, largestStep = 0.0f;
-
-        for (std::size_t i = 0; i < after.size(); ++i)
-        {
-            if (i < latency)
-                loudestInTheSilence = std::max (loudestInTheSilence, std::abs (after[i]));
-
-            peak = std::max (peak, std::abs (after[i]));
-
-            if (i > 0)
-                largestStep = std::max (largestStep, std::abs (after[i] - after[i - 1]));
-        }
-
-        const auto steepestSlope = peak * static_cast<float> (2.0 * std::numbers::pi * toneHz / sampleRateHz);
-        const auto clickDb = tidewell::test::worstHighBandShareDb (after.data(), static_cast<int> (after.size()), sampleRateHz, 0);
-        std::cout << "block " << blockSize << ": largest step " << largestStep / steepestSlope << " times the tone's steepest slope, worst frame above 2 kHz " << clickDb << " dB\n";
-
-        EXPECT_EQ (loudestInTheSilence, 0.0f) << "the delay starts again empty";
-        EXPECT_GT (peak, 0.5f * toneLevel) << "the tone comes back";
-        EXPECT_LE (largestStep, 1.5f * steepestSlope);
-        EXPECT_LE (clickDb, -50.0f);
+        const auto latency = expectedLatencyFor (sampleRateHz);
+        tidewell::test::expectFadeInAfterTheLatencysSilence (after, latency, blockSize, sampleRateHz, toneHz, toneLevel);
     }
 }

@@ -8,20 +8,34 @@
 using namespace tidewell::lv2test;
 using tidewell::test::ScopedAllocationCount;
 
-TEST (Lv2Realtime, RunAllocatesNothingWhileParametersChange)
+namespace
 {
-    constexpr int blockSize = 256, warmUpBlocks = 32, countedBlocks = 400;
-    PluginInstance plugin (48000.0, blockSize);
-    const auto input = noise (blockSize, 5);
-    std::vector<float> left (blockSize), right (blockSize);
+constexpr int blockSize = 256, warmUpBlocks = 32, countedBlocks = 400;
+
+/** The plug-in at 48 kHz with one block of noise to run again and again, and room for
+    what comes out. */
+struct OneBlockRun
+{
+    PluginInstance plugin { 48000.0, blockSize };
+    const std::array<std::vector<float>, 2> input = noise (blockSize, 5);
+    std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
     const float* in[2] { input[0].data(), input[1].data() };
     float* out[2] { left.data(), right.data() };
+
+    void run() { plugin.run (in, out, blockSize); }
+};
+} // namespace
+
+TEST (Lv2Realtime, RunAllocatesNothingWhileParametersChange)
+{
+    OneBlockRun rig;
+    auto& plugin = rig.plugin;
     const char* automated[] { "level", "mix", "threshold", "dualRadioID", "bypassToggleID", "envelopeLag" };
 
     for (int block = 0; block < warmUpBlocks; ++block)
     {
         plugin.setParameter (automated[block % 6], static_cast<float> (block % 2));
-        plugin.run (in, out, blockSize);
+        rig.run();
     }
 
     // First audio alone, then a patch:Set message with every block, as hosts send automation.
@@ -38,7 +52,7 @@ TEST (Lv2Realtime, RunAllocatesNothingWhileParametersChange)
             plugin.setEnabled (block % 50 != 0);
 
             ScopedAllocationCount count;
-            plugin.run (in, out, blockSize);
+            rig.run();
             allocations += count.allocations();
             locks += count.locks();
         }
@@ -63,12 +77,8 @@ TEST (Lv2Realtime, RunAllocatesNothingWhileParametersChange)
     completes, and the host's requests for every value, which it answers. */
 TEST (Lv2Realtime, RunAllocatesNothingWhilePositionsArriveAndTheHostAsksForValues)
 {
-    constexpr int blockSize = 256, warmUpBlocks = 32, countedBlocks = 400;
-    PluginInstance plugin (48000.0, blockSize);
-    const auto input = noise (blockSize, 5);
-    std::vector<float> left (blockSize), right (blockSize);
-    const float* in[2] { input[0].data(), input[1].data() };
-    float* out[2] { left.data(), right.data() };
+    OneBlockRun rig;
+    auto& plugin = rig.plugin;
 
     long allocations = 0, locks = 0;
 
@@ -81,7 +91,7 @@ TEST (Lv2Realtime, RunAllocatesNothingWhilePositionsArriveAndTheHostAsksForValue
             plugin.askForEveryValue();
 
         ScopedAllocationCount count;
-        plugin.run (in, out, blockSize);
+        rig.run();
 
         if (block >= warmUpBlocks)
         {

@@ -21,19 +21,6 @@ namespace
 constexpr double materialSeconds = 4.0;
 constexpr int badInputExit = 3;
 
-struct Target
-{
-    const char* name;
-    double lufs, ceilingDb;
-};
-
-constexpr Target namedTargets[] = {
-    { "podcast", -16.0, -1.0 },
-    { "ebu-r128", -23.0, -1.0 },
-    { "atsc-a85", -24.0, -2.0 },
-    { "streaming", -14.0, -1.0 },
-};
-
 struct Delivery
 {
     const char* extension;

@@ -8,6 +8,20 @@
 
 namespace tidewell::test
 {
+/** The tool's named targets, as its help gives them: integrated loudness and true-peak ceiling. */
+struct Target
+{
+    const char* name;
+    double lufs, ceilingDb;
+};
+
+inline constexpr Target namedTargets[] = {
+    { "podcast", -16.0, -1.0 },
+    { "ebu-r128", -23.0, -1.0 },
+    { "atsc-a85", -24.0, -2.0 },
+    { "streaming", -14.0, -1.0 },
+};
+
 /** Generated material of very different dynamics, stereo float at `rate` (48 kHz unless
     given), for the finishing tests. */
 struct Material

@@ -21,19 +21,6 @@ constexpr int usageExit = 2;
 constexpr double materialSeconds = 24.0;
 constexpr double dualMonoDb = 3.0103; // a mono signal played on both channels reads this much louder
 
-struct Target
-{
-    const char* name;
-    double lufs, ceilingDb;
-};
-
-constexpr Target namedTargets[] = {
-    { "podcast", -16.0, -1.0 },
-    { "ebu-r128", -23.0, -1.0 },
-    { "atsc-a85", -24.0, -2.0 },
-    { "streaming", -14.0, -1.0 },
-};
-
 class Finishing : public ToolFolderTest
 {
 };

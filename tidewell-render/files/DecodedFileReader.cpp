@@ -1,6 +1,7 @@
 #include "tidewell-render/files/DecodedFileReader.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/FfmpegAudio.h"
 
 extern "C"
 {
@@ -12,7 +13,6 @@ extern "C"
 }
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 
@@ -25,13 +25,6 @@ namespace
 constexpr const char* allowedFormats = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,mp3,ogg,aac,flac,wav,w64,aiff,caf,asf,avi,mpegts,mpeg,flv,amr";
 constexpr const char* allowedCodecs = "aac,aac_latm,mp3,mp3float,mp2,mp2float,mp1,opus,libopus,vorbis,flac,alac,ac3,eac3,wmav1,wmav2,amrnb,amrwb,"
                                       "pcm_s16le,pcm_s16be,pcm_s24le,pcm_s24be,pcm_s32le,pcm_s32be,pcm_f32le,pcm_f32be,pcm_f64le,pcm_u8,pcm_alaw,pcm_mulaw";
-
-std::string errorText (int error)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text {};
-    av_strerror (error, text.data(), text.size());
-    return text.data();
-}
 
 /** Opens the file under the lists of containers and codecs, from local files alone. */
 int openWhitelisted (AVFormatContext** format, const std::string& path)
@@ -100,14 +93,7 @@ struct DecodedFileReader::Decoder
 
     ~Decoder()
     {
-        av_packet_free (&packet);
-        av_frame_free (&frame);
-
-        if (fifo != nullptr)
-            av_audio_fifo_free (fifo);
-
-        swr_free (&converter);
-        avcodec_free_context (&codec);
+        freeAudioParts (packet, frame, fifo, converter, codec);
         avformat_close_input (&format);
     }
 
@@ -118,7 +104,7 @@ struct DecodedFileReader::Decoder
 
     [[noreturn]] void damaged (int error) const
     {
-        badInput ("the input stopped being readable (" + errorText (error) + ")");
+        badInput ("the input stopped being readable (" + ffmpegErrorText (error) + ")");
     }
 
     void convert (const AVFrame& decoded)
@@ -129,20 +115,14 @@ struct DecodedFileReader::Decoder
         if (av_audio_fifo_realloc (fifo, av_audio_fifo_size (fifo) + decoded.nb_samples) < 0)
             badInput ("out of memory");
 
-        std::array<std::uint8_t*, 1> out {};
+        const auto converted = convertOntoQueue (converter, fifo, channelCount, AV_SAMPLE_FMT_FLT, decoded.nb_samples,
+                                                 const_cast<const std::uint8_t**> (decoded.extended_data), decoded.nb_samples);
 
-        if (av_samples_alloc (out.data(), nullptr, channelCount, std::max (decoded.nb_samples, 1), AV_SAMPLE_FMT_FLT, 0) < 0)
+        if (! converted)
             badInput ("out of memory");
 
-        const auto converted = swr_convert (converter, out.data(), decoded.nb_samples, const_cast<const std::uint8_t**> (decoded.extended_data), decoded.nb_samples);
-
-        if (converted > 0)
-            av_audio_fifo_write (fifo, reinterpret_cast<void**> (out.data()), converted);
-
-        av_freep (&out[0]);
-
-        if (converted < 0)
-            damaged (converted);
+        if (*converted < 0)
+            damaged (*converted);
     }
 
     /** Decodes until the queue holds `frames` frames or the stream has ended. */
@@ -234,10 +214,10 @@ DecodedFileReader::DecodedFileReader (const std::string& filePath, const std::st
     const auto opened = openWhitelisted (&d.format, filePath);
 
     if (opened < 0)
-        d.badInput ("cannot read the input as audio (" + errorText (opened) + ")");
+        d.badInput ("cannot read the input as audio (" + ffmpegErrorText (opened) + ")");
 
     if (const auto found = avformat_find_stream_info (d.format, nullptr); found < 0)
-        d.badInput ("cannot read the input as audio (" + errorText (found) + ")");
+        d.badInput ("cannot read the input as audio (" + ffmpegErrorText (found) + ")");
 
     const AVCodec* codec = nullptr;
     d.streamIndex = av_find_best_stream (d.format, AVMEDIA_TYPE_AUDIO, -1, -1, &codec, 0);
@@ -265,7 +245,7 @@ DecodedFileReader::DecodedFileReader (const std::string& filePath, const std::st
     av_dict_free (&codecOptions);
 
     if (codecOpened < 0)
-        d.badInput ("cannot decode the input's audio (" + errorText (codecOpened) + ")");
+        d.badInput ("cannot decode the input's audio (" + ffmpegErrorText (codecOpened) + ")");
 
     d.channelCount = d.codec->ch_layout.nb_channels;
 

@@ -1,6 +1,7 @@
 #include "tidewell-render/files/EncodedFileWriter.h"
 
 #include "foundation/RenderFailure.h"
+#include "tidewell-render/files/FfmpegAudio.h"
 
 extern "C"
 {
@@ -12,7 +13,6 @@ extern "C"
 }
 
 #include <algorithm>
-#include <array>
 
 namespace tidewell::render
 {
@@ -41,13 +41,6 @@ const CodecChoice& choiceFor (LossyCodec codec)
             return choice;
 
     return choices[0];
-}
-
-std::string errorText (int error)
-{
-    std::array<char, AV_ERROR_MAX_STRING_SIZE> text {};
-    av_strerror (error, text.data(), text.size());
-    return text.data();
 }
 
 /** Hands the muxer the chapters, each ending where the next starts, the last at the file's end. */
@@ -100,14 +93,7 @@ struct EncodedFileWriter::Encoder
 
     ~Encoder()
     {
-        av_packet_free (&packet);
-        av_frame_free (&frame);
-
-        if (fifo != nullptr)
-            av_audio_fifo_free (fifo);
-
-        swr_free (&converter);
-        avcodec_free_context (&codec);
+        freeAudioParts (packet, frame, fifo, converter, codec);
 
         if (format != nullptr && fileOpen)
             avio_closep (&format->pb);
@@ -129,7 +115,7 @@ struct EncodedFileWriter::Encoder
     void encode (AVFrame* input)
     {
         if (const auto sent = avcodec_send_frame (codec, input); sent < 0)
-            failed (errorText (sent));
+            failed (ffmpegErrorText (sent));
 
         for (;;)
         {
@@ -139,13 +125,13 @@ struct EncodedFileWriter::Encoder
                 return;
 
             if (received < 0)
-                failed (errorText (received));
+                failed (ffmpegErrorText (received));
 
             av_packet_rescale_ts (packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
 
             if (const auto written = av_interleaved_write_frame (format, packet); written < 0)
-                failed (errorText (written));
+                failed (ffmpegErrorText (written));
         }
     }
 
@@ -180,21 +166,14 @@ struct EncodedFileWriter::Encoder
         if (capacity < 0 || av_audio_fifo_realloc (fifo, av_audio_fifo_size (fifo) + capacity) < 0)
             failed ("out of memory");
 
-        std::array<std::uint8_t*, 8> planes {};
+        const auto* in = reinterpret_cast<const std::uint8_t*> (interleaved);
+        const auto converted = convertOntoQueue (converter, fifo, channels, codec->sample_fmt, capacity, interleaved != nullptr ? &in : nullptr, frames);
 
-        if (av_samples_alloc (planes.data(), nullptr, channels, std::max (capacity, 1), codec->sample_fmt, 0) < 0)
+        if (! converted)
             failed ("out of memory");
 
-        const auto* in = reinterpret_cast<const std::uint8_t*> (interleaved);
-        const auto converted = swr_convert (converter, planes.data(), capacity, interleaved != nullptr ? &in : nullptr, frames);
-
-        if (converted > 0)
-            av_audio_fifo_write (fifo, reinterpret_cast<void**> (planes.data()), converted);
-
-        av_freep (&planes[0]);
-
-        if (converted < 0)
-            failed (errorText (converted));
+        if (*converted < 0)
+            failed (ffmpegErrorText (*converted));
     }
 };
 
@@ -265,7 +244,7 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
 
     if (const auto opened = avcodec_open2 (e.codec, codec, nullptr); opened < 0)
         e.refuse (std::string (codecName (settings.codec)) + " at " + std::to_string (settings.bitRateKbps) + " kb/s, "
-                  + std::to_string (channels) + " channels, " + std::to_string (e.codec->sample_rate) + " Hz: " + errorText (opened));
+                  + std::to_string (channels) + " channels, " + std::to_string (e.codec->sample_rate) + " Hz: " + ffmpegErrorText (opened));
 
     e.stream = avformat_new_stream (e.format, nullptr);
 
@@ -287,7 +266,7 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
     av_opt_set_int (e.converter, "precision", soxrVeryHighPrecisionBits, 0);
 
     if (const auto ready = swr_init (e.converter); ready < 0)
-        e.refuse ("no converter to " + std::to_string (e.codec->sample_rate) + " Hz: " + errorText (ready));
+        e.refuse ("no converter to " + std::to_string (e.codec->sample_rate) + " Hz: " + ffmpegErrorText (ready));
 
     e.fifo = av_audio_fifo_alloc (e.codec->sample_fmt, channels, std::max (e.codec->frame_size, 1024) * 2);
 
@@ -298,7 +277,7 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
     e.format->url = av_strdup (path.c_str());
 
     if (const auto opened = avio_open (&e.format->pb, path.c_str(), AVIO_FLAG_WRITE); opened < 0)
-        e.refuse (errorText (opened));
+        e.refuse (ffmpegErrorText (opened));
 
     e.fileOpen = true;
     AVDictionary* muxerOptions = nullptr;
@@ -318,7 +297,7 @@ EncodedFileWriter::EncodedFileWriter (const std::string& path, const std::string
     av_dict_free (&muxerOptions);
 
     if (written < 0)
-        e.refuse (errorText (written));
+        e.refuse (ffmpegErrorText (written));
 
     e.headerWritten = true;
 }
@@ -348,11 +327,11 @@ void EncodedFileWriter::close()
     e.encode (nullptr);
 
     if (const auto finished = av_write_trailer (e.format); finished < 0)
-        e.failed (errorText (finished));
+        e.failed (ffmpegErrorText (finished));
 
     e.fileOpen = false;
 
     if (const auto closed = avio_closep (&e.format->pb); closed < 0)
-        e.failed (errorText (closed));
+        e.failed (ffmpegErrorText (closed));
 }
 } // namespace tidewell::render
