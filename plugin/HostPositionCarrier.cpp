@@ -21,7 +21,10 @@ HostPosition HostPositionCarrier::startBlock (const std::optional<HostReading>& 
         const auto time = given->namedTime;
         const auto ranOn = last && time && lastNamedTime && samplesSinceGiven > 0;
 
-        if (position.hasTimeline && ranOn && last->hasTimeline && *time == *lastNamedTime)
+        // A time of 0 at a beat not before the start is the timeline's start itself.
+        const auto atTheStart = time && *time == 0 && position.hasQuarterNotes && position.quarterNotes >= 0.0;
+
+        if (position.hasTimeline && ranOn && last->hasTimeline && *time == *lastNamedTime && ! atTheStart)
         {
             // Playing, and the time stands still: the position before, carried on.
             position = last->laterBy (samplesSinceGiven);

@@ -248,7 +248,7 @@ TEST (HostPositionCarrier, AStoppedTransportWhoseTimeRunsWithTheSamplesPlaysTheT
 /** Ardour 7.3's VST3 pre-roll at buffer 64 through the framework's wrapper: playing, the time
     given as 0 until the timeline's start, the beat in ticks of 1/1920 quarter note. The first
     block's time comes from its beat; from there the time and the beat are carried on, not
-    taken again from a rounded beat each block. */
+    taken again from a rounded beat each block, up to the timeline's start. */
 TEST (HostPositionCarrier, APlayingTimeThatStandsAtZeroCarriesTheFirstPositionOnBeatAndAll)
 {
     const auto first = -82.0 / 1920.0; // -1024 samples, in Ardour's ticks
@@ -259,6 +259,8 @@ TEST (HostPositionCarrier, APlayingTimeThatStandsAtZeroCarriesTheFirstPositionOn
         { named (0, true, -79.0 / 1920.0, std::llround (-79.0 / 1920.0 / tempo)), 24, true, firstTime + 40, first + 40 * tempo },
         { named (0, true, -77.0 / 1920.0, std::llround (-77.0 / 1920.0 / tempo)), 64, true, firstTime + 64, first + 64 * tempo },
         { std::nullopt, 64, true, firstTime + 128, first + 128 * tempo },
+        { named (0, true, -3.0 / 1920.0, std::llround (-3.0 / 1920.0 / tempo)), 64, true, firstTime + 192, first + 192 * tempo },
+        { named (0, true, 0.0), 64, true, 0, 0.0 }, // 0 at the beat's start: the timeline's start itself
         { named (64, true, 5.0 / 1920.0), 64, true, 64, 5.0 / 1920.0 }, // a time again: the host's place
         { named (128, true, 10.0 / 1920.0), 64, true, 128, 10.0 / 1920.0 },
     };
