@@ -17,9 +17,10 @@ struct BlockBeat
 /** Gives each engine block its place on the beat. An engine block may start anywhere in a
     host block, and a host that sends its position with every block rounds it its own way,
     so the start worked out from the host differs in the last bits with the host's block
-    length. Where it agrees with the start that follows on from the previous engine block to
-    within rounding, the followed-on start is kept: blocks fall on the same beat positions
-    however the host slices the audio. A real move (a locate, a loop, a tempo the host
+    length, and some hosts give the beat rounded to ticks (Ardour: 1/1920 quarter note). Where
+    it agrees with the start that follows on from the previous engine block to within that
+    rounding, the followed-on start is kept: blocks fall on the same beat positions however
+    the host slices the audio. A real move (a locate, a loop, a tempo the host
     corrects) is taken from the host at once, rounded to a fine grid of the beat, so that a
     place the host names by different sums (from another block start, carried on, with the
     latency added) is one number. */
@@ -33,14 +34,22 @@ public:
         block which starts at host. */
     BlockBeat startBlock (const HostPosition& host, int samplesIntoHostBlock, int blockSamples) noexcept;
 
+    /** The block that startBlock began ended after blockSamples, earlier than it said: the
+        next one follows on from there. */
+    void endBlockEarly (int blockSamples) noexcept { expectedStart = lastStart + blockSamples * lastPerSample; }
+
 private:
     /** Disagreements up to this share of a sample are rounding, not a move. */
     static constexpr double roundingSamples = 0.01;
+    /** And disagreements up to a host's tick: a correction smaller than that is no move. */
+    static constexpr double hostTickQuarterNotes = 1.0 / 1920.0;
     /** The grid a start taken from the host is rounded to: 2^-30 quarter notes, far below a
         sample at any tempo, far above the rounding of a double near the start of a song. */
     static constexpr double quarterNoteSteps = 1073741824.0;
 
     double expectedStart = 0.0; // quarter notes
+    double lastStart = 0.0;
+    double lastPerSample = 0.0;
     bool following = false;
 };
 } // namespace tidewell

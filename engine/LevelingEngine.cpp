@@ -110,11 +110,13 @@ void LevelingEngine::moveGrid (std::int64_t timelineSamples, const ParameterSour
     if (! engineBlocks.isAtBlockStart())
     {
         engineBlocks.endBlockEarly();
+        beatClock.endBlockEarly (engineBlocks.getBlockSamples());
         runGatheredBlock (parameters);
     }
 
+    // The beat goes on from the shorter block: a host that moves the timeline by a sample
+    // (its time taken at first from a rounded beat) has not moved the beat.
     engineBlocks.moveTo (timelineSamples);
-    beatClock.reset();
 }
 
 void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexcept

@@ -6,18 +6,50 @@ namespace tidewell
 {
 HostPosition HostPositionCarrier::startBlock (const std::optional<HostPosition>& given, int numSamples) noexcept
 {
+    if (! given)
+        return startBlock (std::optional<HostReading> {}, numSamples);
+
+    HostReading reading { *given, given->hasTimeline ? std::optional<std::int64_t> (given->timelineSamples) : std::nullopt, 0.0 };
+    return startBlock (std::optional<HostReading> (reading), numSamples);
+}
+
+HostPosition HostPositionCarrier::startBlock (const std::optional<HostReading>& given, int numSamples) noexcept
+{
     if (given)
     {
-        auto position = *given;
+        auto position = given->position;
+        const auto time = given->namedTime;
+        const auto ranOn = last && time && lastNamedTime && samplesSinceGiven > 0;
 
-        // A playing transport whose time stands still from one block to the next names no
-        // place: the framework's VST3 wrapper gives every time before the timeline's start
-        // as 0, which a host that compensates latency names at the start of a bounce.
-        if (position.hasTimeline && last && last->hasTimeline && samplesSinceGiven > 0 && position.timelineSamples == lastGivenTime)
-            position.timelineSamples = last->timelineSamples + samplesSinceGiven;
-        else
-            lastGivenTime = position.timelineSamples;
+        // A time of 0 at a beat not before the start is the timeline's start itself.
+        const auto atTheStart = time && *time == 0 && position.hasQuarterNotes && position.quarterNotes >= 0.0;
 
+        if (position.hasTimeline && ranOn && last->hasTimeline && *time == *lastNamedTime && ! atTheStart)
+        {
+            // Playing, and the time stands still: the position before, carried on.
+            position = last->laterBy (samplesSinceGiven);
+        }
+        else if (! position.hasTimeline && ranOn && *time == *lastNamedTime + samplesSinceGiven)
+        {
+            // "Stopped", and the time runs with the samples: a pre-roll plays the timeline.
+            position.hasTimeline = true;
+            position.timelineSamples = *time;
+
+            if (given->tempoQuarterNotesPerSample > 0.0)
+            {
+                position.quarterNotesPerSample = given->tempoQuarterNotesPerSample;
+
+                // Before the timeline's start the host's beat says nothing (Ardour gives 0);
+                // the first tempo holds there.
+                if (*time < 0 || ! position.hasQuarterNotes)
+                {
+                    position.hasQuarterNotes = true;
+                    position.quarterNotes = static_cast<double> (*time) * given->tempoQuarterNotesPerSample;
+                }
+            }
+        }
+
+        lastNamedTime = time;
         last = position;
         samplesSinceGiven = 0;
     }

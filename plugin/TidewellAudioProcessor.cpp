@@ -102,7 +102,7 @@ tidewell::HostPosition TidewellAudioProcessor::readHostPosition (int numSamples)
     return hostPosition.startBlock (readPlayHead(), numSamples);
 }
 
-std::optional<tidewell::HostPosition> TidewellAudioProcessor::readPlayHead() const
+std::optional<tidewell::HostReading> TidewellAudioProcessor::readPlayHead() const
 {
     auto* host = getPlayHead();
 
@@ -114,7 +114,12 @@ std::optional<tidewell::HostPosition> TidewellAudioProcessor::readPlayHead() con
     if (! info)
         return std::nullopt;
 
-    tidewell::HostPosition position;
+    tidewell::HostReading reading;
+    auto& position = reading.position;
+    const auto bpm = info->getBpm();
+
+    if (bpm && *bpm > 0.0)
+        reading.tempoQuarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
 
     if (const auto quarterNotes = info->getPpqPosition())
     {
@@ -123,24 +128,29 @@ std::optional<tidewell::HostPosition> TidewellAudioProcessor::readPlayHead() con
 
         // A stopped transport's position stands still, from sample to sample as from block
         // to block.
-        if (const auto bpm = info->getBpm(); bpm && info->getIsPlaying())
-            position.quarterNotesPerSample = *bpm / (60.0 * engine.getSampleRate());
+        if (info->getIsPlaying())
+            position.quarterNotesPerSample = reading.tempoQuarterNotesPerSample;
     }
 
     // VST3's project time and LV2's time:frame both arrive here.
-    if (const auto samples = info->getTimeInSamples(); samples && info->getIsPlaying())
+    if (const auto samples = info->getTimeInSamples())
     {
-        position.hasTimeline = true;
-        position.timelineSamples = *samples;
+        reading.namedTime = *samples;
 
-        // The framework's VST3 wrapper gives a time before the timeline's start as 0, which is
-        // where a host that compensates latency places the first blocks of a bounce from the
-        // start; the beat, which it leaves alone, still tells the time.
-        if (*samples == 0 && position.hasQuarterNotes && position.quarterNotes < 0.0 && position.quarterNotesPerSample > 0.0)
-            position.timelineSamples = std::llround (position.quarterNotes / position.quarterNotesPerSample);
+        if (info->getIsPlaying())
+        {
+            position.hasTimeline = true;
+            position.timelineSamples = *samples;
+
+            // The framework's VST3 wrapper gives a time before the timeline's start as 0, which
+            // is where a host that compensates latency places the first blocks of a bounce from
+            // the start; the beat, which it leaves alone, tells the time of the first of them.
+            if (*samples == 0 && position.hasQuarterNotes && position.quarterNotes < 0.0 && position.quarterNotesPerSample > 0.0)
+                position.timelineSamples = std::llround (position.quarterNotes / position.quarterNotesPerSample);
+        }
     }
 
-    return position;
+    return reading;
 }
 
 double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }

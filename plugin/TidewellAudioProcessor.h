@@ -75,7 +75,7 @@ private:
     /** Where this block starts on the host's timeline, carried on across blocks in which the
         host says nothing. */
     tidewell::HostPosition readHostPosition (int numSamples);
-    std::optional<tidewell::HostPosition> readPlayHead() const;
+    std::optional<tidewell::HostReading> readPlayHead() const;
 
     // The update check's worker and what it shares with the destructor, which cancels the
     // request in flight and joins the worker before anything else goes.

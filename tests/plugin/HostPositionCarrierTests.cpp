@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <span>
+
 namespace
 {
 using tidewell::HostPosition;
@@ -166,4 +169,101 @@ TEST (HostPositionCarrier, APositionSentOnlyOnChangesSoundsLikeOneSentEveryBlock
             for (int ch = 0; ch < 2; ++ch)
                 ASSERT_EQ (onChanges.getSample (ch, i), everyBlock.getSample (ch, i)) << sampleRate << " Hz, sample " << i;
     }
+}
+
+namespace
+{
+using tidewell::HostReading;
+
+constexpr double tempo = 120.0 / (60.0 * 48000.0); // quarter notes a sample at 120 BPM
+
+/** A reading as the processor takes it from the host: a place on the timeline only while the
+    transport plays, the time named either way. */
+HostReading named (std::int64_t time, bool playing, std::optional<double> quarterNotes, std::optional<std::int64_t> timelineTaken = std::nullopt)
+{
+    HostReading reading;
+    reading.namedTime = time;
+    reading.tempoQuarterNotesPerSample = tempo;
+    reading.position.hasQuarterNotes = quarterNotes.has_value();
+    reading.position.quarterNotes = quarterNotes.value_or (0.0);
+    reading.position.quarterNotesPerSample = playing ? tempo : 0.0;
+    reading.position.hasTimeline = playing;
+    reading.position.timelineSamples = timelineTaken.value_or (time);
+    return reading;
+}
+
+struct ReadBlock
+{
+    std::optional<HostReading> given;
+    int blockSamples;
+    bool hasTimeline;
+    std::int64_t timeline;
+    double quarterNotes;
+};
+
+void expectCarried (std::span<const ReadBlock> blocks, const char* host)
+{
+    HostPositionCarrier carrier;
+
+    for (const auto& block : blocks)
+    {
+        const auto position = carrier.startBlock (block.given, block.blockSamples);
+        const auto index = &block - blocks.data();
+        ASSERT_EQ (position.hasTimeline, block.hasTimeline) << host << ", block " << index;
+
+        if (block.hasTimeline)
+        {
+            EXPECT_EQ (position.timelineSamples, block.timeline) << host << ", block " << index;
+            EXPECT_NEAR (position.quarterNotes, block.quarterNotes, 1.0e-12) << host << ", block " << index;
+            EXPECT_EQ (position.quarterNotesPerSample, tempo) << host << ", block " << index;
+        }
+    }
+}
+} // namespace
+
+/** Ardour 7.3's LV2 latency pre-roll before a bounce from the start, at buffer 64, as it
+    sends it: time:frame runs with the samples while time:speed is 0, and the beat is 0. */
+TEST (HostPositionCarrier, AStoppedTransportWhoseTimeRunsWithTheSamplesPlaysTheTimeline)
+{
+    const ReadBlock blocks[] = {
+        { named (0, false, 0.0), 64, false, 0, 0.0 }, // stopped at the start: it stands
+        { named (0, false, 0.0), 64, false, 0, 0.0 },
+        { std::nullopt, 64, false, 0, 0.0 },
+        { named (-1024, false, 0.0), 40, false, 0, 0.0 }, // the pre-roll's first part: a jump, not yet a run
+        { named (-984, false, 0.0), 24, true, -984, -984 * tempo }, // on by the 40 samples: the timeline runs
+        { named (-960, false, 0.0), 64, true, -960, -960 * tempo },
+        { std::nullopt, 64, true, -896, -896 * tempo },
+        { named (-832, false, 0.0), 64, true, -832, -832 * tempo },
+        { named (-768, false, 0.0), 768, true, -768, -768 * tempo },
+        { named (0, true, 0.0), 64, true, 0, 0.0 }, // rolling
+        { std::nullopt, 64, true, 64, 64 * tempo },
+        { named (128, false, 5.0), 64, true, 128, 5.0 }, // stopped where it got to: one block reads as run on
+        { named (128, false, 5.0), 64, false, 0, 0.0 }, // from there it stands: no timeline
+        { named (128, false, 5.0), 64, false, 0, 0.0 },
+    };
+
+    expectCarried (blocks, "LV2");
+}
+
+/** Ardour 7.3's VST3 pre-roll at buffer 64 through the framework's wrapper: playing, the time
+    given as 0 until the timeline's start, the beat in ticks of 1/1920 quarter note. The first
+    block's time comes from its beat; from there the time and the beat are carried on, not
+    taken again from a rounded beat each block, up to the timeline's start. */
+TEST (HostPositionCarrier, APlayingTimeThatStandsAtZeroCarriesTheFirstPositionOnBeatAndAll)
+{
+    const auto first = -82.0 / 1920.0; // -1024 samples, in Ardour's ticks
+    const auto firstTime = std::llround (first / tempo);
+    const ReadBlock blocks[] = {
+        { named (0, false, 0.0), 64, false, 0, 0.0 },
+        { named (0, true, first, firstTime), 40, true, firstTime, first },
+        { named (0, true, -79.0 / 1920.0, std::llround (-79.0 / 1920.0 / tempo)), 24, true, firstTime + 40, first + 40 * tempo },
+        { named (0, true, -77.0 / 1920.0, std::llround (-77.0 / 1920.0 / tempo)), 64, true, firstTime + 64, first + 64 * tempo },
+        { std::nullopt, 64, true, firstTime + 128, first + 128 * tempo },
+        { named (0, true, -3.0 / 1920.0, std::llround (-3.0 / 1920.0 / tempo)), 64, true, firstTime + 192, first + 192 * tempo },
+        { named (0, true, 0.0), 64, true, 0, 0.0 }, // 0 at the beat's start: the timeline's start itself
+        { named (64, true, 5.0 / 1920.0), 64, true, 64, 5.0 / 1920.0 }, // a time again: the host's place
+        { named (128, true, 10.0 / 1920.0), 64, true, 128, 10.0 / 1920.0 },
+    };
+
+    expectCarried (blocks, "VST3");
 }

@@ -25,6 +25,7 @@ struct Stretch
     int samples;
     bool playing;
     const juce::AudioBuffer<float>* audio;
+    bool ownBlocks = false; // the host starts a new block here even if it plays on
 };
 
 /** The transport as Ardour gives it: each block's place is the time of the plug-in's output,
@@ -39,15 +40,19 @@ struct CompensatingTransport final : public juce::AudioPlayHead
 
         PositionInfo info;
         info.setTimeInSamples (clampsTimeBeforeStart ? std::max<juce::int64> (0, outputTime) : outputTime);
-        info.setPpqPosition (static_cast<double> (outputTime) * bpm / (60.0 * sampleRate));
+        info.setPpqPosition (reportsPlaying() ? static_cast<double> (outputTime) * bpm / (60.0 * sampleRate) : 0.0);
         info.setBpm (bpm);
-        info.setIsPlaying (playing);
+        info.setIsPlaying (reportsPlaying());
         return info;
     }
+
+    /** Ardour's LV2 latency pre-roll: the time runs, but the speed is 0 and the beat too. */
+    bool reportsPlaying() const noexcept { return playing && ! (stoppedInPreRoll && outputTime < 0); }
 
     double sampleRate = 48000.0;
     bool onChangesOnly = false;
     bool clampsTimeBeforeStart = false; // as the framework's VST3 wrapper passes it on
+    bool stoppedInPreRoll = false;
     bool changed = true;
     bool playing = false;
     juce::int64 outputTime = 0;
@@ -60,6 +65,7 @@ struct HostSetup
     int blockLength;
     bool onChangesOnly;
     bool clampsTimeBeforeStart = false;
+    bool stoppedInPreRoll = false;
 };
 
 /** Runs the stretches one after the other; the host starts a new block wherever the
@@ -78,6 +84,7 @@ juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<cons
     transport.sampleRate = setup.sampleRate;
     transport.onChangesOnly = setup.onChangesOnly;
     transport.clampsTimeBeforeStart = setup.clampsTimeBeforeStart;
+    transport.stoppedInPreRoll = setup.stoppedInPreRoll;
     processor.setPlayHead (&transport);
 
     int total = 0;
@@ -98,7 +105,7 @@ juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<cons
 
         streamStart += stretch.samples;
 
-        if (! moves.empty() && moves.back().playing && stretch.playing && moves.back().timelineStart + moves.back().samples == stretch.timelineStart)
+        if (! moves.empty() && ! stretch.ownBlocks && moves.back().playing && stretch.playing && moves.back().timelineStart + moves.back().samples == stretch.timelineStart)
             moves.back().samples += stretch.samples;
         else if (stretch.samples > 0)
             moves.push_back (stretch);
@@ -107,6 +114,7 @@ juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<cons
     juce::MidiBuffer midi;
     std::optional<juce::int64> continuesAt;
     bool wasPlaying = false;
+    bool wasReportedPlaying = false;
     streamStart = 0;
 
     for (const auto& stretch : moves)
@@ -117,13 +125,16 @@ juce::AudioBuffer<float> renderStretches (const HostSetup& setup, std::span<cons
             const auto timeline = stretch.timelineStart + (stretch.playing ? done : 0);
             transport.outputTime = timeline - latency;
             transport.playing = stretch.playing;
-            transport.changed = ! continuesAt || *continuesAt != timeline || wasPlaying != stretch.playing;
+            // A time that moves while the transport is said to stand is sent with every block.
+            transport.changed = ! continuesAt || *continuesAt != timeline || wasPlaying != stretch.playing || wasReportedPlaying != transport.reportsPlaying()
+                || (stretch.playing && ! transport.reportsPlaying());
 
             juce::AudioBuffer<float> block (stream.getArrayOfWritePointers(), 2, streamStart + done, length);
             processor.processBlock (block, midi);
             done += length;
             continuesAt = stretch.playing ? timeline + length : timeline;
             wasPlaying = stretch.playing;
+            wasReportedPlaying = transport.reportsPlaying();
         }
 
         streamStart += stretch.samples;
@@ -295,5 +306,55 @@ TEST (HostTimeline, ATimeBeforeTheStartGivenAsZeroIsTakenFromTheBeat)
         const auto clamped = renderStretches ({ 48000.0, ridingHard, blockLength, false, true }, stretches, latency);
         const auto compared = music.getNumSamples() - latency;
         EXPECT_EQ (firstDifference (outputOf (clamped, 3000, latency, compared), outputOf (told, 3000, latency, compared)), -1) << "host blocks " << blockLength;
+    }
+}
+
+/** Ardour 7.3's LV2 bounce from the start: the latency pre-roll runs the timeline with
+    time:speed 0 (and the beat 0), the music from disk comes in while it does, and the
+    transport rolls once the output reaches the timeline's start. After any stopped history,
+    at any host block length, the music sounds as when the host tells the time all along. */
+TEST (HostTimeline, ALatencyPreRollThatCallsTheTransportStoppedSoundsAsOneThatPlays)
+{
+    const HostSetup setups[] = {
+        { 48000.0, ridingHard, 512, false }, // on the beat
+        { 48000.0, costliest, 512, false },
+    };
+    constexpr int histories[] = { 0, 100, 2088 };
+    constexpr int hostBlocks[] = { 64, 256, 1024, 2048 };
+
+    for (const auto& setup : setups)
+    {
+        const auto music = burstsWithLevelJumps (setup.sampleRate, 1.5);
+        const auto compared = music.getNumSamples() - 2 * static_cast<int> (setup.sampleRate * 0.05);
+        int latency = 0;
+        const Stretch alone[] = { { 0, music.getNumSamples(), true, &music } };
+        const auto aloneStream = renderStretches (setup, alone, latency);
+        const auto reference = outputOf (aloneStream, 0, latency, compared);
+
+        for (const auto blockLength : hostBlocks)
+        {
+            for (const auto onChangesOnly : { false, true })
+            {
+                for (const auto history : histories)
+                {
+                    // Stopped at the start, then the pre-roll: Ardour's rounds the latency up to
+                    // whole host blocks, and its first part, before the music, is a block of its own.
+                    const auto preRoll = (latency + blockLength - 1) / blockLength * blockLength;
+                    const Stretch stretches[] = { { 0, history, false, nullptr },
+                                                  { latency - preRoll, preRoll - latency, true, nullptr },
+                                                  { 0, music.getNumSamples(), true, &music, true } };
+                    auto host = setup;
+                    host.blockLength = blockLength;
+                    host.onChangesOnly = onChangesOnly;
+                    host.stoppedInPreRoll = true;
+                    const auto stream = renderStretches (host, stretches, latency);
+                    const auto output = outputOf (stream, history + preRoll - latency, latency, compared);
+
+                    EXPECT_EQ (firstDifference (output, reference), -1)
+                        << "setting " << (&setup - setups) << ", host blocks " << blockLength << (onChangesOnly ? " (position on changes)" : "")
+                        << ", " << history << " samples stopped before";
+                }
+            }
+        }
     }
 }
