@@ -157,6 +157,27 @@ std::vector<float> outputOf (const juce::AudioBuffer<float>& stream, int streamS
     return both;
 }
 
+/** Music with level jumps heard alone on a timeline that starts with it: what the same
+    stretch must sound like after any history. */
+struct AloneOnTheTimeline
+{
+    juce::AudioBuffer<float> music;
+    int compared = 0; // samples compared: the end, where engine blocks are still under way, is left out
+    int latency = 0;
+    std::vector<float> output;
+};
+
+AloneOnTheTimeline musicAloneOnTheTimeline (const HostSetup& setup)
+{
+    AloneOnTheTimeline alone;
+    alone.music = burstsWithLevelJumps (setup.sampleRate, 1.5);
+    alone.compared = alone.music.getNumSamples() - 2 * static_cast<int> (setup.sampleRate * 0.05);
+    const Stretch stretch[] = { { 0, alone.music.getNumSamples(), true, &alone.music } };
+    const auto stream = renderStretches (setup, stretch, alone.latency);
+    alone.output = outputOf (stream, 0, alone.latency, alone.compared);
+    return alone;
+}
+
 /** The first index at which the two differ, or -1. */
 long firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -181,12 +202,11 @@ TEST (HostTimeline, TheSameStretchOfTheTimelineSoundsTheSameAfterAnyHistory)
 
     for (const auto& setup : setups)
     {
-        const auto music = burstsWithLevelJumps (setup.sampleRate, 1.5);
-        const auto compared = music.getNumSamples() - 2 * static_cast<int> (setup.sampleRate * 0.05);
-        int latency = 0;
-        const Stretch alone[] = { { 0, music.getNumSamples(), true, &music } };
-        const auto aloneStream = renderStretches (setup, alone, latency);
-        const auto reference = outputOf (aloneStream, 0, latency, compared);
+        const auto alone = musicAloneOnTheTimeline (setup);
+        const auto& music = alone.music;
+        const auto compared = alone.compared;
+        const auto& reference = alone.output;
+        int latency = alone.latency;
 
         for (const auto blockLength : hostBlocks)
         {
@@ -324,12 +344,11 @@ TEST (HostTimeline, ALatencyPreRollThatCallsTheTransportStoppedSoundsAsOneThatPl
 
     for (const auto& setup : setups)
     {
-        const auto music = burstsWithLevelJumps (setup.sampleRate, 1.5);
-        const auto compared = music.getNumSamples() - 2 * static_cast<int> (setup.sampleRate * 0.05);
-        int latency = 0;
-        const Stretch alone[] = { { 0, music.getNumSamples(), true, &music } };
-        const auto aloneStream = renderStretches (setup, alone, latency);
-        const auto reference = outputOf (aloneStream, 0, latency, compared);
+        const auto alone = musicAloneOnTheTimeline (setup);
+        const auto& music = alone.music;
+        const auto compared = alone.compared;
+        const auto& reference = alone.output;
+        int latency = alone.latency;
 
         for (const auto blockLength : hostBlocks)
         {
