@@ -12,6 +12,13 @@ void BypassFade::prepare (double sampleRateHz, int maximumBlockSamples)
     fadeSamples = std::max (1, static_cast<int> (std::lround (sampleRateHz * fadeSeconds)));
     stepPerSample = 1.0f / static_cast<float> (fadeSamples);
     delayedInput.setSize (2, std::max (1, maximumBlockSamples), false, true, true);
+    reset();
+}
+
+void BypassFade::reset() noexcept
+{
+    position = 1.0f;
+    target = 1.0f;
     settled = false;
 }
 

@@ -17,6 +17,9 @@ public:
 
     void prepare (double sampleRateHz, int maximumBlockSamples);
 
+    /** As prepare leaves it: the next block switches at once. */
+    void reset() noexcept;
+
     /** At the start of a block, with the delayed input in io. Returns true when the whole
         block is bypassed: the caller then leaves io as it is and runs nothing else. The
         first block after prepare switches at once, since there is nothing to fade from. */

@@ -40,7 +40,13 @@ void DetectorChain::prepare (double sampleRateHz, int maximumBlockSamples, const
     carrierConvolution.prepare (sampleRateHz, maximumBlockSamples);
 
     updateCoefficients (0.0f, 1.0f);
+    reset();
+}
+
+void DetectorChain::reset() noexcept
+{
     filters.reset();
+    carrierConvolution.reset();
 }
 
 void DetectorChain::updateCoefficients (float lowPassValue, float highPassValue) noexcept

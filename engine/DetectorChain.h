@@ -27,6 +27,9 @@ public:
         maximumBlockSamples. */
     void prepare (double sampleRateHz, int maximumBlockSamples, const void* impulseResponseWav, size_t impulseResponseBytes);
 
+    /** Clears the filters and the convolution, as prepare leaves them. */
+    void reset() noexcept;
+
     /** Recomputes the filters' coefficients in place (no allocation). */
     void updateCoefficients (float lowPassValue, float highPassValue) noexcept;
 

@@ -8,6 +8,12 @@ void EnvelopeLag::prepare (int maximumLengthSamples)
 {
     capacity = std::max (maximumLengthSamples, initialLengthSamples);
     storage.assign (static_cast<std::size_t> (numChannels) * static_cast<std::size_t> (capacity), 1.0f);
+    reset();
+}
+
+void EnvelopeLag::reset() noexcept
+{
+    std::fill (storage.begin(), storage.end(), 1.0f);
     heads.fill (0);
     length = initialLengthSamples;
 }

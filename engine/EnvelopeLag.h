@@ -19,6 +19,9 @@ public:
     /** Allocates for lags up to maximumLengthSamples and fills 32 entries with unity. */
     void prepare (int maximumLengthSamples);
 
+    /** Back to 32 entries of unity, as prepare leaves it. */
+    void reset() noexcept;
+
     void setLength (int lengthSamples) noexcept;
     int getLength() const noexcept { return length; }
 

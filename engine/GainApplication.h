@@ -22,6 +22,9 @@ public:
 
     void prepare (int latencySamples, int maximumBlockSamples);
 
+    /** Forgets the gains applied so far: the lag register holds unity again. */
+    void reset() noexcept { envelopeLag.reset(); }
+
     /** Once per block, before the channels. beatPosition is the block start's in quarter
         notes; quarterNotesPerSample is how far the beat moves with each sample, 0 without a
         tempo. */

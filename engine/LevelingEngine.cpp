@@ -114,9 +114,41 @@ void LevelingEngine::moveGrid (std::int64_t timelineSamples, const ParameterSour
         runGatheredBlock (parameters);
     }
 
+    // Once the input has been digital silence for the whole latency, nothing of the sound
+    // before is left to hear: the stretch the host plays from here is heard as on a first
+    // start, whatever was played before (a second bounce, a loop pass after silence).
+    if (silentInputSamples >= getLatencySamples())
+        startAfresh();
+
     // The beat goes on from the shorter block: a host that moves the timeline by a sample
     // (its time taken at first from a rounded beat) has not moved the beat.
     engineBlocks.moveTo (timelineSamples);
+}
+
+void LevelingEngine::startAfresh() noexcept
+{
+    // Every stage as prepare left it; the grid, the queue's silence on its way out and a
+    // re-activation fade carry on.
+    snapshot = {};
+    routing.reset();
+    detectorChain.reset();
+    windows = {};
+    windows.prepare (sampleRate);
+    transientFeed.reset();
+    transientDetector.reset();
+    gainComputer = {};
+    swellBeat.reset();
+    gainApplication.reset();
+    silenceGate = {};
+    bypassFade.reset();
+    beatClock.reset();
+
+    bypassed = false;
+    auditionLatched = true;
+    heardOnlySilence = true;
+    appliedInputGain = 1.0f;
+    inputValueOfLastBlock = ParameterSnapshot {}.inputValue;
+    appliedMix.reset();
 }
 
 void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexcept
@@ -127,7 +159,10 @@ void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexce
     // Digital silence before anything else was heard leaves no trace, so that the music
     // sounds the same however much silence the host ran through the plug-in before it (a
     // stopped transport, a pre-roll). Silence comes out as silence either way.
-    if (heardOnlySilence && isSilent (block, n))
+    const auto silent = isSilent (block, n);
+    silentInputSamples = silent ? silentInputSamples + n : 0;
+
+    if (heardOnlySilence && silent)
     {
         beatClock.reset();
     }

@@ -30,7 +30,9 @@ namespace tidewell
     block length. Every stage runs on engine blocks of one length of time, gathered from the
     host's blocks whatever their lengths and placed on the host's timeline when it gives one,
     so the sound never depends on the host's buffer size or on what it ran before; the audio
-    leaves one engine block later, on top of the look-ahead. */
+    leaves one engine block later, on top of the look-ahead. A start, locate or loop after
+    the sound has died away begins as the first start did, so a second bounce of the same
+    stretch sounds as the first. */
 class LevelingEngine
 {
 public:
@@ -80,6 +82,7 @@ private:
     static constexpr float transientSensitivity = 2.4f; // standard deviations
 
     void moveGrid (std::int64_t timelineSamples, const ParameterSource& parameters) noexcept;
+    void startAfresh() noexcept;
     void runGatheredBlock (const ParameterSource& parameters) noexcept;
     static bool isSilent (const float* const* block, int numSamples) noexcept;
     void processBlock (float* const* io, int numSamples, std::int64_t timelineStart, const EngineParameters& parameters, BlockBeat beat) noexcept;
@@ -109,7 +112,8 @@ private:
     bool prepared = false;
     bool bypassed = false; // the whole block, not fading
     bool auditionLatched = true;
-    bool heardOnlySilence = true; // since construction: nothing but zeros has come in
+    bool heardOnlySilence = true; // since the engine started afresh: nothing but zeros has come in
+    std::int64_t silentInputSamples = 0; // how long the input has been digital silence, in whole engine blocks
 
     // What the previous block ended on, so that a changed knob ramps instead of stepping.
     float appliedInputGain = 1.0f; // linear; the first block's input gain is unity

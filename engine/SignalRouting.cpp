@@ -36,6 +36,20 @@ void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples, int s
     detectorDelaySamples = -1;
 }
 
+void SignalRouting::reset() noexcept
+{
+    for (auto* delay : { &audioDelay, &detectorDelay, &referenceDelay })
+        delay->reset();
+
+    // As on a first start: the side paths take d from the first block's update on.
+    detectorDelay.setDelay (0);
+    referenceDelay.setDelay (0);
+    audioDelay.setDelay (audioDelaySamples);
+    appliedAudioDelay = audioDelaySamples;
+    detectorDelaySamples = -1;
+    envelopeLagSeen = 0.5f;
+}
+
 void SignalRouting::process (float* const* audio, float* const* detector, float* const* reference, int numSamples) noexcept
 {
     detectorDelay.process (audio, detector, numSamples);

@@ -25,6 +25,9 @@ public:
         where blocks differ in length); the audible path here is delayed by the rest. */
     void prepare (double sampleRateHz, int maximumBlockSamples, int samplesDelayedElsewhere = 0);
 
+    /** Back to how prepare left it: the three paths hold silence, d is applied anew. */
+    void reset() noexcept;
+
     /** D: the look-ahead, from which d and the lag lengths are counted. */
     int getLatencySamples() const noexcept { return latencySamples; }
     /** What this stage delays the audible path by: D less what is delayed elsewhere. */

@@ -54,6 +54,21 @@ TransientDetector::TransientDetector (int sampleRateHz, int frameSizeSamples, in
         binWeights[static_cast<std::size_t> (bin)] = weightForBin (bin, sampleRate, frameSize);
 }
 
+void TransientDetector::reset() noexcept
+{
+    for (auto* values : { &previousMagnitudes, &currentMagnitudes, &history })
+        std::fill (values->begin(), values->end(), 0.0f);
+
+    historyPos = 0;
+    mean = 0.0f;
+    variance = 0.0f;
+    flux = 0.0f;
+    adaptiveThreshold = 0.0f;
+    samplesSinceOnset = 0;
+    transientActive = false;
+    heldSamples = 0;
+}
+
 void TransientDetector::process (const std::vector<float>& magnitudes) noexcept
 {
     if (magnitudes.size() != static_cast<std::size_t> (numBins))

@@ -17,6 +17,9 @@ public:
     /** Analyses the lowest numBinsAnalysed bins of a frame (bin b at b * rate / frame Hz). */
     TransientDetector (int sampleRateHz, int frameSizeSamples, int hopSizeSamples, int numBinsAnalysed);
 
+    /** Forgets every frame and onset seen, as when constructed; the settings stay. */
+    void reset() noexcept;
+
     /** One analysis step, given the magnitudes of the newest frame (numBins values). */
     void process (const std::vector<float>& magnitudes) noexcept;
 

@@ -46,15 +46,12 @@ void TransientFeed::prepare (double sampleRateHz)
     frameSamples = frame;
     exactHopSamples = std::max (1.0, referenceHopSamples * scale);
     hopSamples = static_cast<int> (std::lround (exactHopSamples));
-    hopsDone = 0;
-    currentHopSamples = nextHopSamples();
     const auto binsBelowTop = static_cast<int> (std::ceil (highestAnalysedHz * frameSamples / sampleRateHz - 1.0e-9));
     numBins = std::clamp (binsBelowTop, 1, frameSamples / 2);
 
     magnitudes.assign (static_cast<std::size_t> (numBins), 0.0f);
     analysisRing.assign (static_cast<std::size_t> (frameSamples), 0.0f);
-    analysisRingPos = 0;
-    hopCounter = 0;
+    reset();
 
     // A magnitude is a sum over the frame: a longer frame gives a louder spectrum. Scaled so
     // that its sum is the reference window's, the window gives a tone the same magnitude at
@@ -68,6 +65,16 @@ void TransientFeed::prepare (double sampleRateHz)
         for (auto& w : analysisWindow)
             w *= gain;
     }
+}
+
+void TransientFeed::reset() noexcept
+{
+    std::fill (magnitudes.begin(), magnitudes.end(), 0.0f);
+    std::fill (analysisRing.begin(), analysisRing.end(), 0.0f);
+    analysisRingPos = 0;
+    hopCounter = 0;
+    hopsDone = 0;
+    currentHopSamples = nextHopSamples();
 }
 
 void TransientFeed::process (const float* left, const float* right, int numSamples, TransientDetector& detector) noexcept

@@ -29,6 +29,9 @@ public:
         history and the hop count. Allocates. */
     void prepare (double sampleRateHz);
 
+    /** Clears the history and the hop count, as prepare leaves them. */
+    void reset() noexcept;
+
     /** right may be null for a mono reference. */
     void process (const float* left, const float* right, int numSamples, TransientDetector& detector) noexcept;
 

@@ -377,3 +377,73 @@ TEST (HostTimeline, ALatencyPreRollThatCallsTheTransportStoppedSoundsAsOneThatPl
         }
     }
 }
+
+/** Ardour's second export in a session: the first bounce from the start, the transport stopped
+    for a while (silence runs through the plug-in), then the same pre-roll and bounce again.
+    Once the sound of the first has died away, the second sounds as the first, sample for
+    sample, however the host slices and tells its time. */
+TEST (HostTimeline, ASecondBounceAfterSilenceSoundsAsTheFirst)
+{
+    const HostSetup setups[] = {
+        { 48000.0, ridingHard, 512, false }, // on the beat
+        { 48000.0, costliest, 512, false }, // windows by length, transients, the longest lag
+        { 44100.0, ridingHard, 512, false },
+    };
+    constexpr int hostBlocks[] = { 64, 1024 };
+
+    for (const auto& setup : setups)
+    {
+        const auto alone = musicAloneOnTheTimeline (setup);
+        const auto& music = alone.music;
+        const auto samples = music.getNumSamples();
+        int latency = alone.latency;
+
+        for (const auto blockLength : hostBlocks)
+        {
+            for (const auto onChangesOnly : { false, true })
+            {
+                for (const auto stoppedInPreRoll : { false, true })
+                {
+                    for (const auto pause : { 2 * latency, static_cast<int> (setup.sampleRate) })
+                    {
+                        const auto preRoll = (latency + blockLength - 1) / blockLength * blockLength;
+                        const Stretch stretches[] = { { latency - preRoll, preRoll - latency, true, nullptr },
+                                                      { 0, samples, true, &music, true },
+                                                      { samples, pause, false, nullptr },
+                                                      { latency - preRoll, preRoll - latency, true, nullptr },
+                                                      { 0, samples, true, &music, true } };
+                        auto host = setup;
+                        host.blockLength = blockLength;
+                        host.onChangesOnly = onChangesOnly;
+                        host.stoppedInPreRoll = stoppedInPreRoll;
+                        const auto stream = renderStretches (host, stretches, latency);
+                        const auto second = (preRoll - latency) * 2 + samples + pause;
+
+                        EXPECT_EQ (firstDifference (outputOf (stream, second, latency, alone.compared), alone.output), -1)
+                            << setup.sampleRate << " Hz, setting " << (&setup - setups) << ", host blocks " << blockLength
+                            << (onChangesOnly ? " (position on changes)" : "") << (stoppedInPreRoll ? ", pre-roll called stopped" : "") << ", "
+                            << pause << " samples stopped between";
+                    }
+                }
+            }
+        }
+    }
+}
+
+/** A locate while the sound before it is still on its way out: that sound is heard to its end. */
+TEST (HostTimeline, ALocateBeforeTheSoundHasDiedAwayLetsItOut)
+{
+    const auto music = burstsWithLevelJumps (48000.0, 1.0);
+    const auto samples = music.getNumSamples();
+    int latency = tidewell::LevelingEngine::latencySamplesFor (48000.0);
+    const auto pause = latency / 2;
+    const Stretch stretches[] = { { 0, samples, true, &music }, { samples, pause, false, nullptr }, { 0, samples, true, &music } };
+    const auto stream = renderStretches ({ 48000.0, ridingHard, 64, false }, stretches, latency);
+
+    // The last samples of the first stretch's sound leave after the locate.
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto* tail = stream.getReadPointer (ch, samples + latency - 64);
+        EXPECT_TRUE (std::any_of (tail, tail + 64, [] (float x) { return x != 0.0f; })) << "channel " << ch;
+    }
+}

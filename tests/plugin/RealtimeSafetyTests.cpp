@@ -11,7 +11,7 @@
 
 /** After prepareToPlay, processBlock allocates nothing and locks nothing while every
     parameter sweeps its range, at host block lengths shorter and longer than prepared,
-    through silence (the gate), bypass and non-finite input. */
+    through silence (the gate), a locate after it, bypass and non-finite input. */
 TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 {
     TidewellAudioProcessor processor;
@@ -57,6 +57,10 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         }
 
         transport.advance (length, 48000.0);
+
+        // A locate as the silence ends: the engine starts afresh.
+        if (block % 300 == 299 && silent)
+            transport = tidewell::test::SteadyTransport (128.0);
     }
 
     EXPECT_EQ (allocations, 0);

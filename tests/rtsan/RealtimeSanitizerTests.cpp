@@ -66,7 +66,7 @@ std::vector<std::vector<float>> extremeSettings (const juce::Array<juce::AudioPr
 
 /** Nothing on the audio path allocates, locks or makes a system call, at any parameter
     extreme, bypassed (by the plug-in's own toggle and by the host), through silence and NaN
-    input, at block lengths from 1 to 4096 samples. The sanitizer stops the program at the
+    input and a locate after silence, at block lengths from 1 to 4096 samples. The sanitizer stops the program at the
     first such call. */
 TEST (RealtimeSanitizer, ProcessBlockNeverBlocksAtAnySetting)
 {
@@ -100,6 +100,10 @@ TEST (RealtimeSanitizer, ProcessBlockNeverBlocksAtAnySetting)
                     transport.advance (length, sampleRate);
                     ++blocks;
                 }
+
+                // A locate after the silence: the engine starts afresh.
+                if (input == Input::silence)
+                    transport = tidewell::test::SteadyTransport (97.0);
             }
         }
 
