@@ -20,9 +20,9 @@ constexpr double quarterNotesPerSample = bpm / (60.0 * sampleRate);
 constexpr int largestHostBlock = 2048;
 constexpr double ticksPerQuarterNote = 1920.0; // Ardour's beat resolution
 
-/** A playing transport at one tempo from the timeline's start; the beat exact, or rounded
-    down to whole ticks as Ardour gives it to a VST3. */
-struct PlayingTransport final : public juce::AudioPlayHead
+/** A transport at one tempo from the timeline's start, playing or stopped; the beat exact, or
+    rounded down to whole ticks as Ardour gives it to a VST3. */
+struct TempoTransport final : public juce::AudioPlayHead
 {
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -97,7 +97,7 @@ std::vector<float> render (const HostRun& run, std::span<const std::pair<const c
                 parameter->setValueNotifyingHost (value);
 
     plugin->prepareToPlay (sampleRate, largestHostBlock);
-    PlayingTransport transport;
+    TempoTransport transport;
     transport.inTicks = run.ardour;
     plugin->setPlayHead (&transport);
 
