@@ -3,13 +3,15 @@
 # host has finished the pass of its loop that unloaded the plug-in (plugin/vst3/HostRunLoopRelease.h),
 # and hands out edit controllers that ask the host's restart after a component state, not from
 # inside it (plugin/vst3/RestartAfterComponentState.h; the message-thread call it uses is built
-# with the framework, in the shared code).
+# with the framework, in the shared code), and an audio component that checks a project's
+# state and hands the processor the host's project time as it named it
+# (plugin/vst3/CheckedComponent.h; the processor's side is in the shared code).
 # The entry point compiles apart from the wrapper target, whose framework definitions clash
 # under our strict warnings; it sees the VST3 interfaces as the framework ships them.
 add_library(tidewell_vst3_entry OBJECT)
 tidewell_add_sources(tidewell_vst3_entry plugin/vst3/Vst3Entry.cpp plugin/vst3/CheckedComponent.cpp plugin/vst3/HostRunLoopRelease.cpp
     plugin/vst3/RestartAfterComponentState.cpp)
-tidewell_add_sources(Tidewell plugin/vst3/MessageThreadCall.cpp)
+tidewell_add_sources(Tidewell plugin/vst3/MessageThreadCall.cpp plugin/vst3/BlockProjectTimeOffer.cpp)
 target_include_directories(tidewell_vst3_entry PRIVATE "${CMAKE_SOURCE_DIR}")
 # COM-style interfaces are released through release(), never deleted through a base pointer:
 # their destructors are non-virtual by design.

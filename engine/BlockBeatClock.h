@@ -27,6 +27,10 @@ struct BlockBeat
 class BlockBeatClock
 {
 public:
+    /** The coarsest tick a host rounds its beat to (Ardour's); disagreements up to one are
+        rounding, not a move. */
+    static constexpr double hostTickQuarterNotes = 1.0 / 1920.0;
+
     /** Forgets the previous block: the next one starts where the host says. */
     void reset() noexcept { following = false; }
 
@@ -41,8 +45,6 @@ public:
 private:
     /** Disagreements up to this share of a sample are rounding, not a move. */
     static constexpr double roundingSamples = 0.01;
-    /** And disagreements up to a host's tick: a correction smaller than that is no move. */
-    static constexpr double hostTickQuarterNotes = 1.0 / 1920.0;
     /** The grid a start taken from the host is rounded to: 2^-30 quarter notes, far below a
         sample at any tempo, far above the rounding of a double near the start of a song. */
     static constexpr double quarterNoteSteps = 1073741824.0;

@@ -1,6 +1,9 @@
 #include "plugin/HostPositionCarrier.h"
 
+#include "engine/BlockBeatClock.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace tidewell
 {
@@ -47,6 +50,17 @@ HostPosition HostPositionCarrier::startBlock (const std::optional<HostReading>& 
                     position.quarterNotes = static_cast<double> (*time) * given->tempoQuarterNotesPerSample;
                 }
             }
+        }
+
+        else if (position.hasTimeline && position.timelineSamples < 0 && position.hasQuarterNotes && position.quarterNotesPerSample > 0.0)
+        {
+            // Playing before the timeline's start (a latency pre-roll), the beat is the time
+            // at the tempo; a host beat within one of its ticks of that is the same place,
+            // rounded (Ardour gives its VST3 beat in ticks).
+            const auto atTheTempo = static_cast<double> (position.timelineSamples) * position.quarterNotesPerSample;
+
+            if (std::abs (position.quarterNotes - atTheTempo) <= BlockBeatClock::hostTickQuarterNotes)
+                position.quarterNotes = atTheTempo;
         }
 
         lastNamedTime = time;

@@ -29,7 +29,9 @@ struct HostReading
     stopped is a pre-roll (Ardour's LV2 latency pre-roll): the timeline runs, at the tempo.
     A playing transport whose time stands still from one block to the next names no place
     (the framework's VST3 wrapper gives every time before the timeline's start as 0): the
-    position before, beat and all, is carried on. */
+    position before, beat and all, is carried on. And playing before the timeline's start,
+    a beat within a host's tick of the time at the tempo is that (Ardour rounds its VST3 beat
+    to ticks). */
 class HostPositionCarrier
 {
 public:

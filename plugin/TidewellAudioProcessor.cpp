@@ -132,8 +132,9 @@ std::optional<tidewell::HostReading> TidewellAudioProcessor::readPlayHead() cons
             position.quarterNotesPerSample = reading.tempoQuarterNotesPerSample;
     }
 
-    // VST3's project time and LV2's time:frame both arrive here.
-    if (const auto samples = info->getTimeInSamples())
+    // VST3's project time and LV2's time:frame both arrive here; VST3's as the host named
+    // it, before the framework's wrapper turned a time before the start into 0.
+    if (const auto samples = vst3ProjectTime.samples() ? juce::makeOptional (*vst3ProjectTime.samples()) : info->getTimeInSamples())
     {
         reading.namedTime = *samples;
 
@@ -152,6 +153,8 @@ std::optional<tidewell::HostReading> TidewellAudioProcessor::readPlayHead() cons
 
     return reading;
 }
+
+juce::VST3ClientExtensions* TidewellAudioProcessor::getVST3ClientExtensions() { return &vst3ProjectTime; }
 
 double TidewellAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool TidewellAudioProcessor::acceptsMidi() const { return false; }

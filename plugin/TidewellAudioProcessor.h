@@ -8,6 +8,7 @@
 #include "plugin/ParameterReferences.h"
 #include "plugin/SavedParameterState.h"
 #include "plugin/UpdateCheck.h"
+#include "plugin/vst3/BlockProjectTimeOffer.h"
 #include "preferences/VersionFileRequest.h"
 
 #include <atomic>
@@ -55,6 +56,8 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    juce::VST3ClientExtensions* getVST3ClientExtensions() override;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
     /** Starts the background update check; only the first call per processor does anything.
@@ -91,6 +94,7 @@ private:
     const tidewell::SavedParameterState savedState { parameters };
     tidewell::LevelingEngine engine;
     tidewell::HostPositionCarrier hostPosition;
+    tidewell::vst3::BlockProjectTimeOffer vst3ProjectTime; // the VST3 host's time as it named it
     bool releasedSincePrepared = false; // the host deactivated the plug-in after preparing it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TidewellAudioProcessor)

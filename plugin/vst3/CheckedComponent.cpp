@@ -1,8 +1,10 @@
 #include "plugin/vst3/CheckedComponent.h"
 
 #include "plugin/vst3/FrameworkPrivateData.h"
+#include "plugin/vst3/OfferedInterface.h"
 
 #include <pluginterfaces/base/ibstream.h>
+#include <pluginterfaces/vst/ivstprocesscontext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -116,19 +118,27 @@ std::vector<char> readAll (IBStream& stream)
 }
 } // namespace
 
-CheckedComponent::CheckedComponent (Vst::IComponent* frameworkComponent) : framework (owned (frameworkComponent)) {}
+CheckedComponent::CheckedComponent (Vst::IComponent* frameworkComponent)
+    : framework (owned (frameworkComponent)), frameworkProcessor (FUnknownPtr<Vst::IAudioProcessor> (framework.get()))
+{
+    void* time = nullptr;
+
+    if (framework->queryInterface (blockProjectTimeIid, &time) == kResultOk)
+        projectTime = static_cast<BlockProjectTime*> (time);
+}
 
 CheckedComponent::~CheckedComponent() = default;
 
 tresult PLUGIN_API CheckedComponent::queryInterface (const TUID queriedIid, void** object)
 {
-    if (FUnknownPrivate::iidEqual (queriedIid, Vst::IComponent::iid) || FUnknownPrivate::iidEqual (queriedIid, IPluginBase::iid)
-        || FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid))
-    {
-        addRef();
-        *object = static_cast<Vst::IComponent*> (this);
+    if ((FUnknownPrivate::iidEqual (queriedIid, Vst::IComponent::iid) || FUnknownPrivate::iidEqual (queriedIid, IPluginBase::iid)
+         || FUnknownPrivate::iidEqual (queriedIid, FUnknown::iid))
+        && offerInterface (*this, static_cast<Vst::IComponent*> (this), object))
         return kResultOk;
-    }
+
+    if (FUnknownPrivate::iidEqual (queriedIid, Vst::IAudioProcessor::iid)
+        && offerInterface (*this, frameworkProcessor != nullptr ? static_cast<Vst::IAudioProcessor*> (this) : nullptr, object))
+        return kResultOk;
 
     return framework->queryInterface (queriedIid, object);
 }
@@ -185,5 +195,33 @@ tresult PLUGIN_API CheckedComponent::setState (IBStream* state)
 
     StateInMemory checked (std::move (bytes));
     return framework->setState (&checked);
+}
+
+tresult PLUGIN_API CheckedComponent::setBusArrangements (Vst::SpeakerArrangement* inputs, int32 numIns, Vst::SpeakerArrangement* outputs, int32 numOuts)
+{
+    return frameworkProcessor->setBusArrangements (inputs, numIns, outputs, numOuts);
+}
+
+tresult PLUGIN_API CheckedComponent::getBusArrangement (Vst::BusDirection dir, int32 index, Vst::SpeakerArrangement& arrangement)
+{
+    return frameworkProcessor->getBusArrangement (dir, index, arrangement);
+}
+
+tresult PLUGIN_API CheckedComponent::canProcessSampleSize (int32 symbolicSampleSize) { return frameworkProcessor->canProcessSampleSize (symbolicSampleSize); }
+uint32 PLUGIN_API CheckedComponent::getLatencySamples() { return frameworkProcessor->getLatencySamples(); }
+tresult PLUGIN_API CheckedComponent::setupProcessing (Vst::ProcessSetup& setup) { return frameworkProcessor->setupProcessing (setup); }
+tresult PLUGIN_API CheckedComponent::setProcessing (TBool state) { return frameworkProcessor->setProcessing (state); }
+uint32 PLUGIN_API CheckedComponent::getTailSamples() { return frameworkProcessor->getTailSamples(); }
+
+tresult PLUGIN_API CheckedComponent::process (Vst::ProcessData& data)
+{
+    // The project time is always valid in a process context, whatever its flags say of the rest.
+    if (projectTime == nullptr || data.processContext == nullptr)
+        return frameworkProcessor->process (data);
+
+    projectTime->samples = data.processContext->projectTimeSamples;
+    const auto result = frameworkProcessor->process (data);
+    projectTime->samples.reset();
+    return result;
 }
 } // namespace tidewell::vst3

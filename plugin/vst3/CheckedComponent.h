@@ -1,18 +1,22 @@
 #pragma once
 
 #include <pluginterfaces/base/funknown.h>
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
+
+#include "plugin/vst3/BlockProjectTime.h"
 
 #include <atomic>
 
 namespace tidewell::vst3
 {
-/** The framework's audio component as the host sees it, with one change: a state handed to
+/** The framework's audio component as the host sees it, with two changes: a state handed to
     setState passes the check of FrameworkPrivateData.h first, and one that fails it is
     refused (kResultFalse) and changes nothing, as a damaged state does in the plug-in's own
-    reader. Every other call goes straight through; asked for any other interface, it hands
-    out the framework component's own. */
-class CheckedComponent final : public Steinberg::Vst::IComponent
+    reader; and process leaves the project time the host named for the block, signed, where
+    the processor reads it (BlockProjectTime.h). Every other call goes straight through; asked
+    for any other interface, it hands out the framework component's own. */
+class CheckedComponent final : public Steinberg::Vst::IComponent, public Steinberg::Vst::IAudioProcessor
 {
 public:
     explicit CheckedComponent (Steinberg::Vst::IComponent* frameworkComponent);
@@ -36,10 +40,23 @@ public:
     Steinberg::tresult PLUGIN_API setState (Steinberg::IBStream* state) override;
     Steinberg::tresult PLUGIN_API getState (Steinberg::IBStream* state) override;
 
+    Steinberg::tresult PLUGIN_API setBusArrangements (Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
+                                                      Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override;
+    Steinberg::tresult PLUGIN_API getBusArrangement (Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
+                                                     Steinberg::Vst::SpeakerArrangement& arrangement) override;
+    Steinberg::tresult PLUGIN_API canProcessSampleSize (Steinberg::int32 symbolicSampleSize) override;
+    Steinberg::uint32 PLUGIN_API getLatencySamples() override;
+    Steinberg::tresult PLUGIN_API setupProcessing (Steinberg::Vst::ProcessSetup& setup) override;
+    Steinberg::tresult PLUGIN_API setProcessing (Steinberg::TBool state) override;
+    Steinberg::tresult PLUGIN_API process (Steinberg::Vst::ProcessData& data) override;
+    Steinberg::uint32 PLUGIN_API getTailSamples() override;
+
 private:
     ~CheckedComponent();
 
     Steinberg::IPtr<Steinberg::Vst::IComponent> framework;
+    Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> frameworkProcessor;
+    BlockProjectTime* projectTime = nullptr; // the processor's, when the framework hands it out
     std::atomic<Steinberg::uint32> references { 1 };
 };
 } // namespace tidewell::vst3

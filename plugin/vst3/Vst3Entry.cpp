@@ -4,7 +4,8 @@
 // hold on the run loop the host gives the factory, and when the host lets the factory go it
 // hands that hold to releaseAfterTheHostsCurrentPass instead of dropping it on the spot;
 // the audio component it creates is handed out inside CheckedComponent, whose setState keeps
-// a damaged project state from the framework's state reader; and the edit controllers it
+// a damaged project state from the framework's state reader and whose process hands the
+// processor the host's project time before the framework clamps it; and the edit controllers it
 // creates ask the host's restart after a component state, not from inside it
 // (RestartAfterComponentState.h). Everything else, the plug-in's use of the run loop
 // included, is the framework's.

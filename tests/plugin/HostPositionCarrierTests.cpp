@@ -267,3 +267,29 @@ TEST (HostPositionCarrier, APlayingTimeThatStandsAtZeroCarriesTheFirstPositionOn
 
     expectCarried (blocks, "VST3");
 }
+
+/** Ardour 7.3's VST3 pre-roll at buffer 64 with the time as it names it, before the timeline's
+    start, and the beat in ticks of 1/1920 quarter note, rounded down: before the start the
+    beat is the time at the tempo, exactly; a beat there that is no rounding of that (a count
+    in from elsewhere) is the host's; from the start on, the host's beat as it gives it. */
+TEST (HostPositionCarrier, APlayingBeatBeforeTheStartWithinATickOfTheTimeAtTheTempoIsTheTimeAtTheTempo)
+{
+    const auto inTicks = [] (std::int64_t time) { return std::floor (static_cast<double> (time) * tempo * 1920.0) / 1920.0; };
+    const ReadBlock ardour[] = {
+        { named (0, false, 0.0), 64, false, 0, 0.0 },
+        { named (-1024, true, inTicks (-1024)), 40, true, -1024, -1024 * tempo },
+        { named (-984, true, inTicks (-984)), 24, true, -984, -984 * tempo },
+        { named (-960, true, inTicks (-960)), 64, true, -960, -960 * tempo },
+        { std::nullopt, 64, true, -896, -896 * tempo },
+        { named (-64, true, inTicks (-64)), 64, true, -64, -64 * tempo },
+        { named (0, true, 0.0), 64, true, 0, 0.0 },
+        { named (64, true, inTicks (64)), 64, true, 64, inTicks (64) },
+    };
+    const ReadBlock countIn[] = {
+        { named (-1024, true, -1.0), 64, true, -1024, -1.0 },
+        { named (-960, true, -1.0 + 64 * tempo), 64, true, -960, -1.0 + 64 * tempo },
+    };
+
+    expectCarried (ardour, "Ardour");
+    expectCarried (countIn, "count-in");
+}
