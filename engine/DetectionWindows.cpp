@@ -199,6 +199,13 @@ void DetectionWindows::process (int channelIndex,
     stored = window;
 }
 
+void DetectionWindows::holdLatePeaks (int channel, float detectorPeak, float referencePeak) noexcept
+{
+    auto& window = channels[static_cast<std::size_t> (channel)];
+    window.peakDetector = detectorPeak > window.peakDetector ? detectorPeak : window.peakDetector;
+    window.peakReference = referencePeak > window.peakReference ? referencePeak : window.peakReference;
+}
+
 void DetectionWindows::accumulateOne (Channel& window, float detectorSample, float peakDetectorSample, float peakReferenceSample) noexcept
 {
     // What accumulate gives for one sample: its other lanes hold the old peaks and add zeros.

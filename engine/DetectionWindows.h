@@ -68,6 +68,10 @@ public:
         rate, where every sample counts and nothing is copied. */
     static bool keepReferenceInstants (const float* samples, float* kept, int numSamples, std::int64_t firstPosition, double sampleRateHz) noexcept;
 
+    /** Peaks of the window under way that became known only after its block (see
+        ReferenceInstantReader), held before the next block is processed. */
+    void holdLatePeaks (int channel, float detectorPeak, float referencePeak) noexcept;
+
     const Channel& get (int channel) const noexcept { return channels[static_cast<std::size_t> (channel)]; }
     int getSubdivisionsPerBeat() const noexcept { return subdivisionsPerBeat; }
 

@@ -48,6 +48,7 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     resumeFade.prepare (sampleRate);
     transientFeed.prepare (sampleRate);
     windows.prepare (sampleRate);
+    instantReader.prepare (sampleRate, 2 * numChannels, longestBlock);
     engineBlocks.prepare (numChannels, sampleRate);
     beatClock.reset();
 
@@ -213,6 +214,14 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
         if (DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
         {
             DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
+            peakDetector = peakDetectorBuffer.getReadPointer (ch);
+            peakReference = peakReferenceBuffer.getReadPointer (ch);
+        }
+        else if (instantReader.isActive())
+        {
+            const auto lateDetector = instantReader.process (ch, detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition);
+            const auto lateReference = instantReader.process (numChannels + ch, reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition);
+            windows.holdLatePeaks (ch, lateDetector, lateReference);
             peakDetector = peakDetectorBuffer.getReadPointer (ch);
             peakReference = peakReferenceBuffer.getReadPointer (ch);
         }
