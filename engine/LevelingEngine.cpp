@@ -136,6 +136,9 @@ void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexce
     {
         heardOnlySilence = false;
         const juce::ScopedNoDenormals noDenormals;
+        // The side copies of the block start as late against their 48 kHz instant as the block
+        // does, and later by as much as their delay falls short of its length at 48 kHz.
+        windows.setBlockStartLateSamples (engineBlocks.getBlockStartLateSamples() + routing.getDetectorDelayShortfallSamples());
         processBlock (block, n, engineBlocks.getBlockStart(), parameters.read(), gatheredBlockBeat);
     }
 
