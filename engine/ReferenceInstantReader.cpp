@@ -108,20 +108,44 @@ ReferenceInstantReader::Instant ReferenceInstantReader::locate (std::int64_t ins
 {
     const auto scaled = instant * numerator;
     const auto before = floorDivide (scaled, denominator);
-    const auto remainder = scaled - before * denominator;
-    return { before, before + (2 * remainder >= denominator ? 1 : 0), remainder * phasesPerSample / denominator };
+    return placed ({ before, 0, scaled - before * denominator, 0 });
+}
+
+ReferenceInstantReader::Instant ReferenceInstantReader::next (const Instant& instant) const noexcept
+{
+    auto before = instant.before + numerator / denominator;
+    auto remainder = instant.remainder + numerator % denominator;
+
+    if (remainder >= denominator)
+    {
+        remainder -= denominator;
+        ++before;
+    }
+
+    return placed ({ before, 0, remainder, 0 });
+}
+
+ReferenceInstantReader::Instant ReferenceInstantReader::placed (Instant instant) const noexcept
+{
+    instant.nearest = instant.before + (2 * instant.remainder >= denominator ? 1 : 0);
+    instant.phase = phasesPerSample == denominator ? instant.remainder : instant.remainder * phasesPerSample / denominator;
+    return instant;
 }
 
 float ReferenceInstantReader::read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept
 {
     const float* const row = coefficients.data() + instant.phase * numTaps;
     const float* const taps = buffer + (instant.before - firstPosition + halfTaps);
-    auto value = 0.0f;
+    // Eight partial sums, so that the loop vectorises, always added in the same order.
+    constexpr int lanes = 8;
+    static_assert (numTaps % lanes == 0);
+    float sums[lanes] {};
 
-    for (int t = 0; t < numTaps; ++t)
-        value += row[t] * taps[t];
+    for (int t = 0; t < numTaps; t += lanes)
+        for (int j = 0; j < lanes; ++j)
+            sums[j] += row[t + j] * taps[t + j];
 
-    return std::abs (value);
+    return std::abs (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7])));
 }
 
 float ReferenceInstantReader::process (int streamIndex, const float* samples, float* kept, int numSamples, std::int64_t firstPosition) noexcept
@@ -159,20 +183,16 @@ float ReferenceInstantReader::process (int streamIndex, const float* samples, fl
     auto late = 0.0f;
 
     // The earlier blocks' last instants, now that the samples after them are here.
-    for (; stream.pendingInstant < stream.nextInstant; ++stream.pendingInstant)
+    for (auto instant = locate (stream.pendingInstant); stream.pendingInstant < stream.nextInstant; ++stream.pendingInstant, instant = next (instant))
     {
-        const auto instant = locate (stream.pendingInstant);
-
         if (instant.before + halfTaps > lastPosition)
             break;
 
         late = std::max (late, read (instant, buffer, firstPosition));
     }
 
-    for (;; ++stream.nextInstant)
+    for (auto instant = locate (stream.nextInstant);; ++stream.nextInstant, instant = next (instant))
     {
-        const auto instant = locate (stream.nextInstant);
-
         if (instant.nearest > lastPosition)
             break;
 

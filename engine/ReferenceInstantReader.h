@@ -49,10 +49,15 @@ private:
     {
         std::int64_t before; // the sample at or before it
         std::int64_t nearest;
+        std::int64_t remainder; // how far after before, in 1 / denominator of a sample
         std::int64_t phase; // row of coefficients
     };
 
     Instant locate (std::int64_t instant) const noexcept;
+    /** The instant after instant, without a division. */
+    Instant next (const Instant& instant) const noexcept;
+    /** Fills in nearest and phase from before and remainder. */
+    Instant placed (Instant instant) const noexcept;
     /** The interpolated magnitude, from the samples of a block starting at firstPosition. */
     float read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept;
 
