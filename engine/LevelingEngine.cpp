@@ -209,22 +209,31 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     // The side signals lag the input timeline by the detector delay.
     const auto sidePosition = timelineStart - routing.getDetectorDelaySamples();
 
+    const auto readsInstants = instantReader.isActive();
+
+    if (readsInstants)
+    {
+        // The four streams' instants at once; the previous block's last ones join its windows.
+        const float* const streams[] = { detector[0], detector[1], reference[0], reference[1] };
+        float* const kept[] = { peakDetectorBuffer.getWritePointer (0), peakDetectorBuffer.getWritePointer (1),
+                                peakReferenceBuffer.getWritePointer (0), peakReferenceBuffer.getWritePointer (1) };
+        float late[ReferenceInstantReader::maximumStreams] {};
+        instantReader.process (streams, kept, late, n, sidePosition);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            windows.holdLatePeaks (ch, late[ch], late[numChannels + ch]);
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* peakDetector = detector[ch];
         const float* peakReference = reference[ch];
 
-        if (DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
+        if (readsInstants || DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
         {
-            DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
-            peakDetector = peakDetectorBuffer.getReadPointer (ch);
-            peakReference = peakReferenceBuffer.getReadPointer (ch);
-        }
-        else if (instantReader.isActive())
-        {
-            const auto lateDetector = instantReader.process (ch, detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition);
-            const auto lateReference = instantReader.process (numChannels + ch, reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition);
-            windows.holdLatePeaks (ch, lateDetector, lateReference);
+            if (! readsInstants)
+                DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
+
             peakDetector = peakDetectorBuffer.getReadPointer (ch);
             peakReference = peakReferenceBuffer.getReadPointer (ch);
         }

@@ -3,6 +3,7 @@
 #include "engine/ReferenceBand.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 
@@ -54,7 +55,7 @@ bool ReferenceInstantReader::readsAt (double sampleRateHz) noexcept
 void ReferenceInstantReader::prepare (double sampleRateHz, int numStreams, int maximumBlockSamples)
 {
     active = readsAt (sampleRateHz);
-    streams.assign (active ? static_cast<std::size_t> (numStreams) : 0u, {});
+    buffers.assign (active ? static_cast<std::size_t> (std::clamp (numStreams, 0, maximumStreams)) : 0u, {});
 
     if (! active)
         return;
@@ -89,19 +90,18 @@ void ReferenceInstantReader::prepare (double sampleRateHz, int numStreams, int m
             coefficients[static_cast<std::size_t> (p * numTaps + t)] = static_cast<float> (row[t] / sum);
     }
 
-    for (auto& stream : streams)
-        stream.samples.assign (static_cast<std::size_t> (numTaps - 1 + std::max (1, maximumBlockSamples)), 0.0f);
+    for (auto& buffer : buffers)
+        buffer.assign (static_cast<std::size_t> (numTaps - 1 + std::max (1, maximumBlockSamples)), 0.0f);
 
     reset();
 }
 
 void ReferenceInstantReader::reset() noexcept
 {
-    for (auto& stream : streams)
-    {
-        std::fill (stream.samples.begin(), stream.samples.end(), 0.0f);
-        stream.started = false;
-    }
+    for (auto& buffer : buffers)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+    started = false;
 }
 
 ReferenceInstantReader::Instant ReferenceInstantReader::locate (std::int64_t instant) const noexcept
@@ -148,69 +148,92 @@ float ReferenceInstantReader::read (const Instant& instant, const float* buffer,
     return std::abs (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7])));
 }
 
-float ReferenceInstantReader::process (int streamIndex, const float* samples, float* kept, int numSamples, std::int64_t firstPosition) noexcept
+void ReferenceInstantReader::process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept
 {
-    if (! active || streamIndex < 0 || static_cast<std::size_t> (streamIndex) >= streams.size() || numSamples <= 0)
-        return 0.0f;
+    const auto numStreams = buffers.size();
 
-    auto& stream = streams[static_cast<std::size_t> (streamIndex)];
-    const auto capacity = static_cast<int> (stream.samples.size()) - (numTaps - 1);
+    for (std::size_t s = 0; s < numStreams; ++s)
+        late[s] = 0.0f;
+
+    if (! active || numSamples <= 0 || buffers.empty())
+        return;
+
+    const auto capacity = static_cast<int> (buffers.front().size()) - (numTaps - 1);
 
     // Longer than prepared for: in pieces.
     if (numSamples > capacity)
     {
-        auto late = 0.0f;
+        std::array<const float*, maximumStreams> pieceSamples {};
+        std::array<float*, maximumStreams> pieceKept {};
+        std::array<float, maximumStreams> pieceLate {};
 
         for (int offset = 0; offset < numSamples; offset += capacity)
-            late = std::max (late, process (streamIndex, samples + offset, kept + offset, std::min (capacity, numSamples - offset), firstPosition + offset));
+        {
+            for (std::size_t s = 0; s < numStreams; ++s)
+            {
+                pieceSamples[s] = samples[s] + offset;
+                pieceKept[s] = kept[s] + offset;
+            }
 
-        return late;
+            process (pieceSamples.data(), pieceKept.data(), pieceLate.data(), std::min (capacity, numSamples - offset), firstPosition + offset);
+
+            for (std::size_t s = 0; s < numStreams; ++s)
+                late[s] = std::max (late[s], pieceLate[s]);
+        }
+
+        return;
     }
 
-    if (! stream.started || firstPosition != stream.nextPosition)
+    if (! started || firstPosition != nextPosition)
     {
         // The first instant nearest a sample at or after firstPosition.
-        stream.nextInstant = ceilDivide (2 * denominator * firstPosition - denominator, 2 * numerator);
-        stream.pendingInstant = stream.nextInstant;
-        stream.started = true;
+        nextInstant = ceilDivide (2 * denominator * firstPosition - denominator, 2 * numerator);
+        pendingInstant = nextInstant;
+        started = true;
     }
 
-    float* const buffer = stream.samples.data();
-    std::copy (samples, samples + numSamples, buffer + (numTaps - 1));
-    std::fill (kept, kept + numSamples, 0.0f);
+    for (std::size_t s = 0; s < numStreams; ++s)
+    {
+        std::copy (samples[s], samples[s] + numSamples, buffers[s].data() + (numTaps - 1));
+        std::fill (kept[s], kept[s] + numSamples, 0.0f);
+    }
 
     const auto lastPosition = firstPosition + numSamples - 1;
-    auto late = 0.0f;
 
     // The earlier blocks' last instants, now that the samples after them are here.
-    for (auto instant = locate (stream.pendingInstant); stream.pendingInstant < stream.nextInstant; ++stream.pendingInstant, instant = next (instant))
+    for (auto instant = locate (pendingInstant); pendingInstant < nextInstant; ++pendingInstant, instant = next (instant))
     {
         if (instant.before + halfTaps > lastPosition)
             break;
 
-        late = std::max (late, read (instant, buffer, firstPosition));
+        for (std::size_t s = 0; s < numStreams; ++s)
+            late[s] = std::max (late[s], read (instant, buffers[s].data(), firstPosition));
     }
 
-    for (auto instant = locate (stream.nextInstant);; ++stream.nextInstant, instant = next (instant))
+    for (auto instant = locate (nextInstant);; ++nextInstant, instant = next (instant))
     {
         if (instant.nearest > lastPosition)
             break;
 
-        auto& slot = kept[instant.nearest - firstPosition];
+        const auto slot = static_cast<std::size_t> (instant.nearest - firstPosition);
 
-        if (stream.pendingInstant == stream.nextInstant && instant.before + halfTaps <= lastPosition)
+        if (pendingInstant == nextInstant && instant.before + halfTaps <= lastPosition)
         {
-            slot = std::max (slot, read (instant, buffer, firstPosition));
-            ++stream.pendingInstant;
+            for (std::size_t s = 0; s < numStreams; ++s)
+                kept[s][slot] = std::max (kept[s][slot], read (instant, buffers[s].data(), firstPosition));
+
+            ++pendingInstant;
         }
         else
         {
-            slot = std::max (slot, std::abs (buffer[instant.nearest - firstPosition + (numTaps - 1)]));
+            for (std::size_t s = 0; s < numStreams; ++s)
+                kept[s][slot] = std::max (kept[s][slot], std::abs (buffers[s][slot + (numTaps - 1)]));
         }
     }
 
-    std::copy (buffer + numSamples, buffer + numSamples + (numTaps - 1), buffer);
-    stream.nextPosition = firstPosition + numSamples;
-    return late;
+    for (auto& buffer : buffers)
+        std::copy (buffer.data() + numSamples, buffer.data() + numSamples + (numTaps - 1), buffer.data());
+
+    nextPosition = firstPosition + numSamples;
 }
 } // namespace tidewell

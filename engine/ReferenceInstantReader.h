@@ -19,31 +19,32 @@ class ReferenceInstantReader
 public:
     static constexpr int halfTaps = 12;
     static constexpr int numTaps = 2 * halfTaps;
+    static constexpr int maximumStreams = 4;
 
     /** False at 48 kHz and its whole multiples, where the instants are samples, below 44.1
         kHz (referenceBand) and at a rate that is not a whole number of hertz: nothing is read
         there. */
     static bool readsAt (double sampleRateHz) noexcept;
 
+    /** Up to maximumStreams streams. */
     void prepare (double sampleRateHz, int numStreams, int maximumBlockSamples);
     void reset() noexcept;
     bool isActive() const noexcept { return active; }
 
-    /** The stream's samples from timeline position firstPosition on; kept receives, for each
-        sample, the magnitude of the instants nearest it (or 0). Returns the largest magnitude
-        of the earlier blocks' last instants, known only now (0 if none). A position that does
-        not follow on from the stream's last block starts its instants afresh there. */
-    float process (int stream, const float* samples, float* kept, int numSamples, std::int64_t firstPosition) noexcept;
+    /** The streams' samples, each from timeline position firstPosition on (the streams run
+        side by side); kept[s] receives, for each sample, the magnitude of the instants nearest
+        it (or 0), and late[s] the largest magnitude of the earlier blocks' last instants, known
+        only now (0 if none). A position that does not follow on from the last block starts the
+        instants afresh there. */
+    void process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept;
 
 private:
-    struct Stream
-    {
-        std::vector<float> samples; // the last numTaps - 1 samples, then the block
-        std::int64_t nextPosition = 0; // where the next block should start
-        std::int64_t nextInstant = 0; // the first instant whose nearest sample is still to come
-        std::int64_t pendingInstant = 0; // the first instant whose value is still to be read
-        bool started = false;
-    };
+    /** Each stream's last numTaps - 1 samples, then the block. */
+    std::vector<std::vector<float>> buffers;
+    std::int64_t nextPosition = 0; // where the next block should start
+    std::int64_t nextInstant = 0; // the first instant whose nearest sample is still to come
+    std::int64_t pendingInstant = 0; // the first instant whose value is still to be read
+    bool started = false;
 
     struct Instant
     {
@@ -62,7 +63,6 @@ private:
     float read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept;
 
     std::vector<float> coefficients; // numTaps a phase
-    std::vector<Stream> streams;
     std::int64_t numerator = 1; // samples per 48 kHz instant, as numerator / denominator
     std::int64_t denominator = 1;
     std::int64_t phasesPerSample = 1; // rows of coefficients between two samples

@@ -80,7 +80,11 @@ TEST (ReferenceInstantReader, ReadsEachInstantOnItsNearestSampleWhateverTheBlock
         for (int offset = 0; offset < numSamples; offset += c.blockSamples)
         {
             const auto n = std::min (c.blockSamples, numSamples - offset);
-            late.push_back (reader.process (0, input.data() + offset, kept.data() + offset, n, c.first + offset));
+            const float* const in[] = { input.data() + offset };
+            float* const out[] = { kept.data() + offset };
+            float lateValue = -1.0f;
+            reader.process (in, out, &lateValue, n, c.first + offset);
+            late.push_back (lateValue);
         }
 
         // What each sample and each block's late value should be, instant by instant.
@@ -147,17 +151,36 @@ TEST (ReferenceInstantReader, ReadsEachInstantOnItsNearestSampleWhateverTheBlock
 }
 
 /** A block that does not follow on from the last starts the instants afresh: nothing from
-    before the jump comes late. */
+    before the jump comes late. Streams side by side are read alike. */
 TEST (ReferenceInstantReader, AJumpOnTheTimelineLeavesNothingLate)
 {
     ReferenceInstantReader reader;
-    reader.prepare (44100.0, 1, 512);
+    reader.prepare (44100.0, 2, 512);
     const auto loud = tone (44100.0, 1000.0, 0.0, 0, 512);
-    const std::vector<float> silence (512, 0.0f);
-    std::vector<float> kept (512);
+    const std::vector<float> silence (512, 0.0f), quieter (512, 0.0f);
+    std::vector<float> kept (512), keptToo (512);
+    float* const out[] = { kept.data(), keptToo.data() };
+    float late[2] {};
+    const auto run = [&] (const std::vector<float>& first, const std::vector<float>& second, std::int64_t position) {
+        const float* const in[] = { first.data(), second.data() };
+        reader.process (in, out, late, 512, position);
+    };
 
-    reader.process (0, loud.data(), kept.data(), 512, 0);
-    EXPECT_GT (reader.process (0, silence.data(), kept.data(), 512, 512), 0.5f);
-    reader.process (0, loud.data(), kept.data(), 512, 1024);
-    EXPECT_EQ (reader.process (0, silence.data(), kept.data(), 512, 100000), 0.0f);
+    std::vector<float> half (loud);
+
+    for (auto& x : half)
+        x *= 0.5f;
+
+    run (loud, half, 0);
+
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ (keptToo[i], 0.5f * kept[i]) << i;
+
+    run (silence, quieter, 512);
+    EXPECT_GT (late[0], 0.5f);
+    EXPECT_FLOAT_EQ (late[1], 0.5f * late[0]);
+    run (loud, half, 1024);
+    run (silence, quieter, 100000);
+    EXPECT_EQ (late[0], 0.0f);
+    EXPECT_EQ (late[1], 0.0f);
 }
