@@ -1,7 +1,10 @@
 #include "engine/BandLimitFilters.h"
 
+#include "engine/ReferenceBand.h"
+
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -69,16 +72,43 @@ bool solve (std::array<std::array<double, n + 1>, n>& m) noexcept
     return true;
 }
 
-/** A low-pass at sampleRateHz (above the reference rate) whose response up to 20 kHz
-    follows the reference rate's design in magnitude and phase: a least-squares fit of the
-    second-order section (Steiglitz-McBride iterations) with unity gain at DC. The library's
-    design for the same cutoff droops 0.8 dB at 15 kHz at 96 kHz where the reference rate's is
-    0.1 dB, and that changed the held reference peaks. False if no stable section fits. */
+/** The numerator that, over the poles of a1 and a2, follows target at the points in z1 best
+    (least squares). */
+template <std::size_t points>
+bool fitNumerator (const std::array<Complex, points>& z1, const std::array<Complex, points>& target, double a1, double a2, std::array<double, 5>& x) noexcept
+{
+    std::array<std::array<double, 4>, 3> normal {};
+
+    for (std::size_t k = 0; k < points; ++k)
+    {
+        const auto z = z1[k];
+        const auto inverseA = 1.0 / (1.0 + a1 * z + a2 * z * z);
+        const std::array<Complex, 4> row { inverseA, z * inverseA, z * z * inverseA, target[k] };
+
+        for (std::size_t r = 0; r < 3; ++r)
+            for (std::size_t c = 0; c < 4; ++c)
+                normal[r][c] += row[r].real() * row[c].real() + row[r].imag() * row[c].imag();
+    }
+
+    if (! solve<3> (normal))
+        return false;
+
+    x = { normal[0][3], normal[1][3], normal[2][3], a1, a2 };
+    return true;
+}
+
+/** A low-pass at sampleRateHz whose response up to 20 kHz (up to 41 % of the rate where that
+    is lower) follows the reference rate's design in magnitude and phase: a least-squares fit
+    of the second-order section (Steiglitz-McBride iterations) with unity gain at DC. Where the
+    fit's poles leave the unit circle (near the Nyquist frequency at 44.1 kHz) they are
+    reflected into it and the numerator fitted again. The library's design for the same cutoff
+    droops 0.8 dB at 15 kHz at 96 kHz and 0.02 dB at 44.1 kHz where the reference rate's
+    droops 0.1 dB, and that changed the held reference peaks. False if no stable section fits. */
 bool fitLowPass (double sampleRateHz, double cutoffHz, BandLimitFilters::Coefficients& result) noexcept
 {
     constexpr int points = 48;
     constexpr int iterations = 4;
-    constexpr double topHz = 20000.0;
+    const auto topHz = std::min (20000.0, 0.41 * sampleRateHz);
     constexpr std::size_t unknowns = 5; // b0, b1, b2, a1, a2
 
     std::array<Complex, points> z1 {}, target {}, weight {};
@@ -120,10 +150,26 @@ bool fitLowPass (double sampleRateHz, double cutoffHz, BandLimitFilters::Coeffic
             weight[k] = 1.0 / (1.0 + x[3] * z1[k] + x[4] * z1[k] * z1[k]);
     }
 
+    const auto isStable = [] (double a1, double a2) { return std::abs (a2) < 0.999 && std::abs (a1) < 1.0 + a2 - 1.0e-6; };
+
+    if (! isStable (x[3], x[4]))
+    {
+        // The poles, roots of z^2 + a1 z + a2, each outside the unit circle moved to 1 / conj (p).
+        const auto root = std::sqrt (Complex (x[3] * x[3] - 4.0 * x[4]));
+        auto p1 = 0.5 * (-x[3] + root), p2 = 0.5 * (-x[3] - root);
+
+        for (auto* p : { &p1, &p2 })
+            if (std::abs (*p) > 1.0)
+                *p = 1.0 / std::conj (*p);
+
+        if (! fitNumerator (z1, target, -(p1 + p2).real(), (p1 * p2).real(), x))
+            return false;
+    }
+
     const auto [b0, b1, b2, a1, a2] = x;
 
     // Poles inside the unit circle, with a margin.
-    if (! (std::abs (a2) < 0.999 && std::abs (a1) < 1.0 + a2 - 1.0e-6) || b0 + b1 + b2 == 0.0)
+    if (! isStable (a1, a2) || b0 + b1 + b2 == 0.0)
         return false;
 
     const auto dcGain = (1.0 + a1 + a2) / (b0 + b1 + b2);
@@ -143,8 +189,8 @@ void BandLimitFilters::setCoefficients (double sampleRateHz, float lowPassCutoff
     designedRateHz = sampleRateHz;
     designedLowPassHz = lowPassCutoffHz;
 
-    // At the reference rate and below (where its band does not fit) the library's design.
-    if (sampleRateHz <= referenceRateHz || ! fitLowPass (sampleRateHz, static_cast<double> (lowPassCutoffHz), lowPass))
+    // At the reference rate, and below the rates its band fits, the library's design.
+    if (sampleRateHz == referenceRateHz || ! referenceBand::holdsWholeBand (sampleRateHz) || ! fitLowPass (sampleRateHz, static_cast<double> (lowPassCutoffHz), lowPass))
         lowPass = normalised (Designs::makeLowPass (sampleRateHz, lowPassCutoffHz));
 }
 

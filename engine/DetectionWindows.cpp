@@ -141,9 +141,11 @@ void DetectionWindows::process (int channelIndex,
             window.peakDetector *= peakKeptOnRestart;
             window.peakReference *= peakKeptOnRestart;
             // A boundary on its sample starts the next window on time; any other restart
-            // (a transient, or a boundary a hold delayed) starts it where it happens.
+            // (a transient, or a boundary a hold delayed) starts it where it happens, which
+            // at a block's start is as late as the block starts against its instant.
             const auto onTime = ! snapshot.useBpm && boundaryTrigger && window.counterSamples == dueSamples;
-            window.boundaryLateSamples = onTime ? static_cast<double> (dueSamples) - (period - window.boundaryLateSamples) : 0.0;
+            window.boundaryLateSamples = onTime ? static_cast<double> (dueSamples) - (period - window.boundaryLateSamples)
+                                                : (i == 0 ? blockStartLateSamples : 0.0);
             window.counterSamples = 0;
             window.sumAbs = 0.0f;
             restartedThisBlock = true;
@@ -197,6 +199,13 @@ void DetectionWindows::process (int channelIndex,
     }
 
     stored = window;
+}
+
+void DetectionWindows::holdLatePeaks (int channel, float detectorPeak, float referencePeak) noexcept
+{
+    auto& window = channels[static_cast<std::size_t> (channel)];
+    window.peakDetector = detectorPeak > window.peakDetector ? detectorPeak : window.peakDetector;
+    window.peakReference = referencePeak > window.peakReference ? referencePeak : window.peakReference;
 }
 
 void DetectionWindows::accumulateOne (Channel& window, float detectorSample, float peakDetectorSample, float peakReferenceSample) noexcept

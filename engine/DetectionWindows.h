@@ -23,7 +23,7 @@ public:
         float peakReference = 0.0f;
         float sumAbs = 0.0f;
         float level = 0.5f; // smoothed mean detector level per window
-        double boundaryLateSamples = 0.0; // how late the boundary that began it came, -0.5..0.5
+        double boundaryLateSamples = 0.0; // how late the restart that began it came against its 48 kHz instant
     };
 
     /** The member of {1, 2, 4, 8} nearest to 8 * threshRes, ties to the smaller. */
@@ -38,6 +38,11 @@ public:
 
     /** Takes the rate the window lengths are counted at; the windows themselves carry on. */
     void prepare (double sampleRateHz) noexcept { sampleRate = sampleRateHz; }
+
+    /** How late the next block starts against the instant a 48 kHz block starts, -0.5..0.5
+        samples (0 where blocks are whole samples long): a window restarted there keeps to
+        time from that instant. */
+    void setBlockStartLateSamples (double lateSamples) noexcept { blockStartLateSamples = lateSamples; }
 
     void process (int channel,
                   const float* detector,
@@ -62,11 +67,14 @@ public:
 
     /** At a whole multiple of 48 kHz a held peak is read only on the samples that lie on the
         input timeline's 48 kHz grid, the instants a 48 kHz stream has: a sample peak read on
-        more instants comes closer to the true peak and reads higher. (At 88.2 kHz the nearest
-        samples would read a jittered grid, which moved a knife-edge onset decision.) Copies
-        the samples from firstPosition on with every other one set to 0; false at any other
-        rate, where every sample counts and nothing is copied. */
+        more instants comes closer to the true peak and reads higher. Copies the samples from
+        firstPosition on with every other one set to 0; false at any other rate, where nothing
+        is copied (ReferenceInstantReader reads the instants between samples). */
     static bool keepReferenceInstants (const float* samples, float* kept, int numSamples, std::int64_t firstPosition, double sampleRateHz) noexcept;
+
+    /** Peaks of the window under way that became known only after its block (see
+        ReferenceInstantReader), held before the next block is processed. */
+    void holdLatePeaks (int channel, float detectorPeak, float referencePeak) noexcept;
 
     const Channel& get (int channel) const noexcept { return channels[static_cast<std::size_t> (channel)]; }
     int getSubdivisionsPerBeat() const noexcept { return subdivisionsPerBeat; }
@@ -80,5 +88,6 @@ private:
     std::array<Channel, 2> channels {};
     int subdivisionsPerBeat = 2;
     double sampleRate = 48000.0;
+    double blockStartLateSamples = 0.0;
 };
 } // namespace tidewell

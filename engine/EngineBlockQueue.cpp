@@ -33,6 +33,12 @@ std::int64_t EngineBlockQueue::gridStart (std::int64_t n) const noexcept
     return std::llround (static_cast<double> (n) * exactBlockSamples);
 }
 
+double EngineBlockQueue::getBlockStartLateSamples() const noexcept
+{
+    const auto n = blockIndex - 1;
+    return gridStart (n) == blockStart ? static_cast<double> (blockStart) - static_cast<double> (n) * exactBlockSamples : 0.0;
+}
+
 void EngineBlockQueue::prepare (int numChannels, double sampleRateHz)
 {
     exactBlockSamples = exactBlockSamplesFor (sampleRateHz);

@@ -34,6 +34,10 @@ public:
     /** Where the block being gathered starts on the grid's timeline. */
     std::int64_t getBlockStart() const noexcept { return blockStart; }
 
+    /** How much later the block being gathered starts than its exact instant on the grid,
+        -0.5..0.5 samples (0 for a block that starts off the grid, after a move). */
+    double getBlockStartLateSamples() const noexcept;
+
     /** Where the next sample that comes in lies on the grid's timeline. */
     std::int64_t getNextSamplePosition() const noexcept { return blockStart + gathered; }
 

@@ -48,6 +48,7 @@ void LevelingEngine::prepare (double sampleRateHz, const void* impulseResponseWa
     resumeFade.prepare (sampleRate);
     transientFeed.prepare (sampleRate);
     windows.prepare (sampleRate);
+    instantReader.prepare (sampleRate, 2 * numChannels, longestBlock);
     engineBlocks.prepare (numChannels, sampleRate);
     beatClock.reset();
 
@@ -170,6 +171,9 @@ void LevelingEngine::runGatheredBlock (const ParameterSource& parameters) noexce
     {
         heardOnlySilence = false;
         const juce::ScopedNoDenormals noDenormals;
+        // The side copies of the block start as late against their 48 kHz instant as the block
+        // does, and later by as much as their delay falls short of its length at 48 kHz.
+        windows.setBlockStartLateSamples (engineBlocks.getBlockStartLateSamples() + routing.getDetectorDelayShortfallSamples());
         processBlock (block, n, engineBlocks.getBlockStart(), parameters.read(), gatheredBlockBeat);
     }
 
@@ -240,14 +244,31 @@ void LevelingEngine::processBlock (float* const* io, int n, std::int64_t timelin
     // The side signals lag the input timeline by the detector delay.
     const auto sidePosition = timelineStart - routing.getDetectorDelaySamples();
 
+    const auto readsInstants = instantReader.isActive();
+
+    if (readsInstants)
+    {
+        // The four streams' instants at once; the previous block's last ones join its windows.
+        const float* const streams[] = { detector[0], detector[1], reference[0], reference[1] };
+        float* const kept[] = { peakDetectorBuffer.getWritePointer (0), peakDetectorBuffer.getWritePointer (1),
+                                peakReferenceBuffer.getWritePointer (0), peakReferenceBuffer.getWritePointer (1) };
+        float late[ReferenceInstantReader::maximumStreams] {};
+        instantReader.process (streams, kept, late, n, sidePosition);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            windows.holdLatePeaks (ch, late[ch], late[numChannels + ch]);
+    }
+
     for (int ch = 0; ch < numChannels; ++ch)
     {
         const float* peakDetector = detector[ch];
         const float* peakReference = reference[ch];
 
-        if (DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
+        if (readsInstants || DetectionWindows::keepReferenceInstants (detector[ch], peakDetectorBuffer.getWritePointer (ch), n, sidePosition, sampleRate))
         {
-            DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
+            if (! readsInstants)
+                DetectionWindows::keepReferenceInstants (reference[ch], peakReferenceBuffer.getWritePointer (ch), n, sidePosition, sampleRate);
+
             peakDetector = peakDetectorBuffer.getReadPointer (ch);
             peakReference = peakReferenceBuffer.getReadPointer (ch);
         }

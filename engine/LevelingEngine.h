@@ -13,6 +13,7 @@
 #include "engine/OutputStage.h"
 #include "engine/ParameterSnapshot.h"
 #include "engine/RealtimeAttributes.h"
+#include "engine/ReferenceInstantReader.h"
 #include "engine/ResumeFade.h"
 #include "engine/SignalRouting.h"
 #include "engine/TransientDetector.h"
@@ -92,6 +93,7 @@ private:
     SignalRouting routing;
     DetectorChain detectorChain;
     DetectionWindows windows;
+    ReferenceInstantReader instantReader; // the held peaks' 48 kHz instants between samples
     TransientFeed transientFeed;
     TransientDetector transientDetector { 0, TransientFeed::referenceFrameSamples, TransientFeed::referenceHopSamples };
     GainComputer gainComputer;

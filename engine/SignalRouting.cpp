@@ -23,6 +23,7 @@ int SignalRouting::detectorDelayFor (float lagAmount, int latency) noexcept
 void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples, int samplesDelayedElsewhere)
 {
     constexpr int numChannels = 2;
+    sampleRate = sampleRateHz;
     latencySamples = latencySamplesFor (sampleRateHz);
     audioDelaySamples = std::max (0, latencySamples - samplesDelayedElsewhere);
 
@@ -34,6 +35,7 @@ void SignalRouting::prepare (double sampleRateHz, int maximumBlockSamples, int s
     detectorDelay.prepare (numChannels, 3 * latencySamples, maximumBlockSamples);
     referenceDelay.prepare (numChannels, std::max (longestDelaySamples, latencySamples), maximumBlockSamples);
     detectorDelaySamples = -1;
+    appliedExactDetectorDelay = 0.0;
 }
 
 void SignalRouting::reset() noexcept
@@ -71,6 +73,9 @@ void SignalRouting::updateDelays (float lagAmount, float envelopeLagAmount) noex
     {
         detectorDelaySamples = d;
         detectorDelay.setDelay (d);
+        appliedExactDetectorDelay = sampleRate == referenceSampleRateHz
+            ? static_cast<double> (d)
+            : static_cast<double> (detectorDelayFor (lagAmount, referenceLatencySamples)) * sampleRate / referenceSampleRateHz;
         referenceDelay.setDelay (d);
         envelopeLagSeen = envelopeLagAmount;
     }

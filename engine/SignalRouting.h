@@ -33,6 +33,9 @@ public:
     /** What this stage delays the audible path by: D less what is delayed elsewhere. */
     int getAudioDelaySamples() const noexcept { return audioDelaySamples; }
     int getDetectorDelaySamples() const noexcept { return detectorDelay.getDelay(); }
+    /** How much shorter d is, in samples, than the same lag lasts at 48 kHz (d is rounded to
+        whole samples at every rate): by so much the side copies lag the input less. */
+    double getDetectorDelayShortfallSamples() const noexcept { return appliedExactDetectorDelay - static_cast<double> (getDetectorDelaySamples()); }
 
     /** Copies the input into the two side buffers and delays all three paths in place. */
     void process (float* const* audio, float* const* detector, float* const* reference, int numSamples) noexcept;
@@ -49,5 +52,7 @@ private:
     int appliedAudioDelay = 0;
     int detectorDelaySamples = -1; // -1: none applied yet, so the first block applies d
     float envelopeLagSeen = 0.5f;
+    double sampleRate = referenceSampleRateHz;
+    double appliedExactDetectorDelay = 0.0; // d's lag at 48 kHz, in samples at this rate
 };
 } // namespace tidewell

@@ -117,6 +117,44 @@ TEST (DetectionWindows, RestartsDoNotDependOnTheBlockLength)
     }
 }
 
+/** A restart at a block's first sample that is not a boundary on time (a transient) starts
+    the next window as late as the block starts against its 48 kHz instant, so the next
+    boundary falls on the sample nearest its instant. */
+TEST (DetectionWindows, ARestartAtABlockStartKeepsToTheBlocksInstant)
+{
+    const struct
+    {
+        double lateSamples;
+        int expectedDue; // samples from the restart to the next one
+    } cases[] = { { 0.0, 2368 }, { 0.3, 2367 }, { -0.45, 2368 }, { 0.49, 2367 } }; // period 2367.62 at 44.1 kHz
+
+    for (const auto& c : cases)
+    {
+        DetectionWindows windows;
+        windows.prepare (44100.0);
+        const auto p = windowSnapshot (false, 0.5f, 0.0f);
+        const auto threshRes = 1.0f - (2576.0f - 32.0f) / (5120.0f - 32.0f); // W = 2576 at 48 kHz
+        ASSERT_NEAR (DetectionWindows::windowPeriodSamples (threshRes, 44100.0), 2577.0 * 0.91875, 1.0e-6);
+        std::vector<float> silence (4000, 0.0f);
+
+        windows.process (0, silence.data(), silence.data(), 100, 999.0, threshRes, p, false);
+        windows.setBlockStartLateSamples (c.lateSamples);
+        windows.process (0, silence.data(), silence.data(), 1, 999.0, threshRes, p, true);
+        ASSERT_EQ (windows.get (0).counterSamples, 0);
+        windows.setBlockStartLateSamples (0.0);
+
+        int samples = 0;
+
+        do
+        {
+            windows.process (0, silence.data(), silence.data(), 1, 999.0, threshRes, p, false);
+            ++samples;
+        } while (windows.get (0).counterSamples != 0 && samples < 4000);
+
+        EXPECT_EQ (samples, c.expectedDue) << "late " << c.lateSamples;
+    }
+}
+
 /** "transEmph" 1 with the knee off: only transients restart, once per transient. */
 TEST (DetectionWindows, OnlyTransientsRestartAtFullEmphasisWithKneeOff)
 {

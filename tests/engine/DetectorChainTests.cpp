@@ -25,7 +25,7 @@ TEST (DetectorChain, CutoffsFollowTheirKnobsAndStayBelowNyquist)
 }
 
 /** The reference chain against the library's own filter designs, run sample by sample, at
-    48 kHz and below; a response made at the engine's rate is convolved as it is. */
+    48 kHz and below 44.1 kHz; a response made at the engine's rate is convolved as it is. */
 TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
 {
     using Filter = juce::dsp::IIR::Filter<float>;
@@ -35,7 +35,7 @@ TEST (DetectorChain, FiltersMatchLibraryDesignsAndDetectorIsConvolvedAndScaled)
 
     for (const auto& [lowPassValue, highPassValue] : settings)
     {
-        for (const auto rate : { 32000.0, 44100.0, 48000.0 })
+        for (const auto rate : { 22050.0, 32000.0, 48000.0 })
         {
             const auto wav = test::makeWav (response, rate);
             DetectorChain chain;
@@ -88,10 +88,10 @@ std::complex<double> responseAt (const BandLimitFilters::Coefficients& c, double
 }
 } // namespace
 
-/** Above 48 kHz the low-pass is fitted to the 48 kHz design's response, magnitude and phase,
-    up to 20 kHz; the library's own design at 96 kHz is 0.8 dB lower at 15 kHz and 28 degrees
-    off. */
-TEST (DetectorChain, LowPassAbove48kHzFollowsThe48kHzResponse)
+/** From 44.1 kHz up the low-pass is fitted to the 48 kHz design's response, magnitude and
+    phase, up to 20 kHz (18 kHz at 44.1 kHz); the library's own design at 96 kHz is 0.8 dB
+    lower at 15 kHz and 28 degrees off, at 44.1 kHz 0.09 dB higher and 12 degrees off. */
+TEST (DetectorChain, LowPassFrom44kHzUpFollowsThe48kHzResponse)
 {
     struct Case
     {
@@ -99,7 +99,7 @@ TEST (DetectorChain, LowPassAbove48kHzFollowsThe48kHzResponse)
         float cutoffHz;
     };
 
-    const Case cases[] = { { 88200.0, 20000.0f }, { 96000.0, 20000.0f }, { 96000.0, 15000.0f }, { 96000.0, 10000.0f }, { 96000.0, 2000.0f }, { 176400.0, 12000.0f }, { 192000.0, 20000.0f }, { 192000.0, 5000.0f }, { 384000.0, 20000.0f } };
+    const Case cases[] = { { 44100.0, 20000.0f }, { 44100.0, 19000.0f }, { 44100.0, 15000.0f }, { 44100.0, 10000.0f }, { 44100.0, 2000.0f }, { 88200.0, 20000.0f }, { 96000.0, 20000.0f }, { 96000.0, 15000.0f }, { 96000.0, 10000.0f }, { 96000.0, 2000.0f }, { 176400.0, 12000.0f }, { 192000.0, 20000.0f }, { 192000.0, 5000.0f }, { 384000.0, 20000.0f } };
 
     for (const auto& c : cases)
     {
@@ -109,7 +109,7 @@ TEST (DetectorChain, LowPassAbove48kHzFollowsThe48kHzResponse)
 
         EXPECT_NEAR (std::abs (responseAt (filters.getLowPass(), c.rate, 0.0)), 1.0, 1.0e-5) << c.rate << " Hz, cutoff " << c.cutoffHz;
 
-        for (double f = 0.0; f <= 20000.0; f += 250.0)
+        for (double f = 0.0; f <= std::min (20000.0, 0.41 * c.rate); f += 250.0)
         {
             const auto wanted = responseAt (reference.getLowPass(), 48000.0, f);
             ASSERT_LT (std::abs (responseAt (filters.getLowPass(), c.rate, f) - wanted), 0.05)

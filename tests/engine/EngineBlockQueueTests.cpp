@@ -152,3 +152,26 @@ TEST (EngineBlockQueue, EverySampleLeavesTheDelayLaterWhateverTheBlocks)
         }
     }
 }
+
+/** A block on the grid starts round (n * 512 * rate / 48000): as much later than its exact
+    instant as that rounds up; a block after a move starts where the host moved. */
+TEST (EngineBlockQueue, EachBlockKnowsHowLateItStartsAgainstItsInstant)
+{
+    for (const auto rate : { 48000.0, 44100.0, 88200.0, 22050.0, 96000.0 })
+    {
+        EngineBlockQueue queue;
+        queue.prepare (2, rate);
+        const auto exact = 512.0 * rate / 48000.0;
+
+        for (int n = 0; n < 40; ++n)
+        {
+            const auto start = static_cast<double> (queue.getNextSamplePosition());
+            ASSERT_NEAR (queue.getBlockStartLateSamples(), start - static_cast<double> (n) * exact, 1.0e-9) << rate << " Hz, block " << n;
+            ASSERT_LE (std::abs (queue.getBlockStartLateSamples()), 0.5) << rate << " Hz, block " << n;
+            nextBlockLengths (queue, 1);
+        }
+
+        queue.moveTo (1000);
+        EXPECT_EQ (queue.getBlockStartLateSamples(), 0.0) << rate;
+    }
+}

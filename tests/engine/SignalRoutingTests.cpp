@@ -18,3 +18,25 @@ TEST (SignalRouting, LatencyAndDetectorDelayFollowRateAndLag)
     for (const auto& [lag, expected] : delays)
         EXPECT_EQ (SignalRouting::detectorDelayFor (lag, 472), expected) << lag;
 }
+
+/** d is whole samples at every rate; the shortfall is how much less than the same lag at
+    48 kHz it lasts there, in samples (none at 48 kHz). */
+TEST (SignalRouting, TheDetectorDelaysShortfallIsAgainstTheSameLagAt48kHz)
+{
+    for (const auto rate : { 48000.0, 44100.0, 88200.0, 96000.0 })
+    {
+        for (const auto lag : { 0.0f, 0.3f, 0.45f, 0.8f })
+        {
+            SignalRouting routing;
+            routing.prepare (rate, 512);
+            routing.updateDelays (lag, 0.5f);
+            const auto at48kHz = static_cast<double> (SignalRouting::detectorDelayFor (lag, SignalRouting::referenceLatencySamples)) * rate / 48000.0;
+            EXPECT_NEAR (routing.getDetectorDelayShortfallSamples(), at48kHz - routing.getDetectorDelaySamples(), 1.0e-9) << rate << " Hz, lag " << lag;
+
+            if (rate == 48000.0)
+            {
+                EXPECT_EQ (routing.getDetectorDelayShortfallSamples(), 0.0) << lag;
+            }
+        }
+    }
+}

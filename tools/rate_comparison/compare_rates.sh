@@ -8,7 +8,9 @@
 # 50 ms windows by time, input above -60 dBFS) as Markdown tables.
 #
 #     bash tools/rate_comparison/compare_rates.sh [--tool PATH] [--bundle PATH] [--rates "44100 96000"]
-#                                                 [--presets "speech"] [--keep DIR]
+#                                                 [--presets "speech"] [--materials "talk beat"] [--keep DIR]
+#
+# --materials picks among speech, talk, beat and ensemble (all four by default).
 #
 # Needs a release build (tidewell-render and the VST3 bundle), espeak-ng, sox and
 # python3-numpy. The beat material is rendered twice, with --bpm 120 and without.
@@ -20,6 +22,7 @@ tool="build/release/tidewell-render/tidewell_render_artefacts/Release/tidewell-r
 bundle="build/release/Tidewell_artefacts/Release/VST3/Tidewell.vst3"
 rates="22050 32000 44100 88200 96000 192000"
 presets="speech music gentle"
+materials="speech talk beat ensemble"
 keep=""
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -27,6 +30,7 @@ while [ $# -gt 0 ]; do
     --bundle) bundle="$2"; shift 2 ;;
     --rates) rates="$2"; shift 2 ;;
     --presets) presets="$2"; shift 2 ;;
+    --materials) materials="$2"; shift 2 ;;
     --keep) keep="$2"; shift 2 ;;
     *) echo "compare_rates: unknown option '$1'" >&2; exit 2 ;;
   esac
@@ -85,10 +89,17 @@ talk() {
   sox "${parts[@]}" -b 24 "$1"
 }
 
-speech "$work/speech.wav"
-talk "$work/talk.wav"
-/usr/bin/python3 "$here/make_instruments.py" beat "$work/beat.wav"
-/usr/bin/python3 "$here/make_instruments.py" ensemble "$work/ensemble.wav"
+wanted() { [[ " $materials " == *" $1 "* ]]; }
+for material in $materials; do
+  wanted_material=false
+  for known in speech talk beat ensemble; do [ "$material" = "$known" ] && wanted_material=true; done
+  $wanted_material || { echo "compare_rates: unknown material '$material' (speech, talk, beat, ensemble)" >&2; exit 2; }
+done
+
+wanted speech && speech "$work/speech.wav"
+wanted talk && talk "$work/talk.wav"
+wanted beat && /usr/bin/python3 "$here/make_instruments.py" beat "$work/beat.wav"
+wanted ensemble && /usr/bin/python3 "$here/make_instruments.py" ensemble "$work/ensemble.wav"
 
 # material name, file, extra render options
 cases=(
@@ -99,7 +110,7 @@ cases=(
   "plucked and bowed ensemble|ensemble|"
 )
 
-for material in speech talk beat ensemble; do
+for material in $materials; do
   cp "$work/$material.wav" "$work/$material-48000.wav"
   for rate in $rates; do
     sox "$work/$material.wav" -b 24 "$work/$material-$rate.wav" rate -h "$rate"
@@ -110,6 +121,7 @@ done
 jobs=()
 for entry in "${cases[@]}"; do
   IFS='|' read -r _ material options <<<"$entry"
+  wanted "$material" || continue
   tag="$material$(echo "$options" | tr -dc '0-9')"
   for preset in $presets; do
     for rate in 48000 $rates; do
@@ -130,6 +142,7 @@ for preset in $presets; do
   echo "$rule"
   for entry in "${cases[@]}"; do
     IFS='|' read -r name material options <<<"$entry"
+    wanted "$material" || continue
     tag="$material$(echo "$options" | tr -dc '0-9')"
     row="| $name |"
     for rate in $rates; do

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tidewell
+{
+/** Reads streams at the instants a 48 kHz stream has, at a rate where those instants fall
+    between samples (44.1 or 88.2 kHz, say): a held sample peak read on other instants than
+    48 kHz's reads otherwise, lower on a sparser grid, higher on a denser one. Each instant's
+    value is the band-limited interpolation of the stream there (a Kaiser-windowed sinc of
+    numTaps samples around it), written as its magnitude to the sample nearest the instant;
+    every other sample is 0, and where two instants are nearest one sample (below 48 kHz) the
+    larger is kept. An instant within halfTaps of the block's end is not known until the next
+    block: there it has its nearest sample's magnitude, and its own value comes with the next
+    block, as a late peak of the block before. Everything is allocated in prepare. */
+class ReferenceInstantReader
+{
+public:
+    static constexpr int halfTaps = 12;
+    static constexpr int numTaps = 2 * halfTaps;
+    static constexpr int maximumStreams = 4;
+
+    /** False at 48 kHz and its whole multiples, where the instants are samples, below 44.1
+        kHz (referenceBand) and at a rate that is not a whole number of hertz: nothing is read
+        there. */
+    static bool readsAt (double sampleRateHz) noexcept;
+
+    /** Up to maximumStreams streams. */
+    void prepare (double sampleRateHz, int numStreams, int maximumBlockSamples);
+    void reset() noexcept;
+    bool isActive() const noexcept { return active; }
+
+    /** The streams' samples, each from timeline position firstPosition on (the streams run
+        side by side); kept[s] receives, for each sample, the magnitude of the instants nearest
+        it (or 0), and late[s] the largest magnitude of the earlier blocks' last instants, known
+        only now (0 if none). A position that does not follow on from the last block starts the
+        instants afresh there. */
+    void process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept;
+
+private:
+    /** Each stream's last numTaps - 1 samples, then the block. */
+    std::vector<std::vector<float>> buffers;
+    std::int64_t nextPosition = 0; // where the next block should start
+    std::int64_t nextInstant = 0; // the first instant whose nearest sample is still to come
+    std::int64_t pendingInstant = 0; // the first instant whose value is still to be read
+    bool started = false;
+
+    struct Instant
+    {
+        std::int64_t before; // the sample at or before it
+        std::int64_t nearest;
+        std::int64_t remainder; // how far after before, in 1 / denominator of a sample
+        std::int64_t phase; // row of coefficients
+    };
+
+    Instant locate (std::int64_t instant) const noexcept;
+    /** The instant after instant, without a division. */
+    Instant next (const Instant& instant) const noexcept;
+    /** Fills in nearest and phase from before and remainder. */
+    Instant placed (Instant instant) const noexcept;
+    /** The interpolated magnitude, from the samples of a block starting at firstPosition. */
+    float read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept;
+
+    std::vector<float> coefficients; // numTaps a phase
+    std::int64_t numerator = 1; // samples per 48 kHz instant, as numerator / denominator
+    std::int64_t denominator = 1;
+    std::int64_t phasesPerSample = 1; // rows of coefficients between two samples
+    bool active = false;
+};
+} // namespace tidewell
