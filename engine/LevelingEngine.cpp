@@ -135,6 +135,7 @@ void LevelingEngine::startAfresh() noexcept
     detectorChain.reset();
     windows = {};
     windows.prepare (sampleRate);
+    instantReader.reset();
     transientFeed.reset();
     transientDetector.reset();
     gainComputer = {};
