@@ -1,5 +1,7 @@
 #include "engine/BandLimitedResampler.h"
 
+#include "engine/BesselI0.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,22 +14,6 @@ namespace
 constexpr double passbandEdge = 0.91;
 constexpr double stopbandEdge = 1.0;
 constexpr double stopbandAttenuationDb = 120.0;
-
-/** The modified Bessel function of the first kind, order 0, by its power series. */
-double besselI0 (double x) noexcept
-{
-    const auto quarterSquare = 0.25 * x * x;
-    auto term = 1.0;
-    auto sum = 1.0;
-
-    for (int k = 1; term > 1.0e-17 * sum; ++k)
-    {
-        term *= quarterSquare / (static_cast<double> (k) * static_cast<double> (k));
-        sum += term;
-    }
-
-    return sum;
-}
 
 /** The kernel sampled finely enough that straight lines between its points stay within
     about -110 dB of it, so that each tap costs a look-up instead of a Bessel series. */

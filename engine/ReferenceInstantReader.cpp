@@ -1,5 +1,6 @@
 #include "engine/ReferenceInstantReader.h"
 
+#include "engine/BesselI0.h"
 #include "engine/ReferenceBand.h"
 
 #include <algorithm>
@@ -15,21 +16,6 @@ constexpr std::int64_t referenceRateHz = 48000;
 // Rates whose instants repeat after more than this many phases read the nearest row below.
 constexpr std::int64_t mostPhases = 1024;
 constexpr double kaiserBeta = 5.0; // about 55 dB of side lobes: flat to 0.45 of the rate
-
-double besselI0 (double x) noexcept
-{
-    const auto quarterSquare = 0.25 * x * x;
-    auto term = 1.0;
-    auto sum = 1.0;
-
-    for (int k = 1; term > 1.0e-17 * sum; ++k)
-    {
-        term *= quarterSquare / (static_cast<double> (k) * static_cast<double> (k));
-        sum += term;
-    }
-
-    return sum;
-}
 
 /** Floor of a / b for b > 0. */
 std::int64_t floorDivide (std::int64_t a, std::int64_t b) noexcept
