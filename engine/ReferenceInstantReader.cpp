@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numeric>
 
 namespace tidewell
@@ -38,10 +39,11 @@ bool ReferenceInstantReader::readsAt (double sampleRateHz) noexcept
     return static_cast<std::int64_t> (sampleRateHz) % referenceRateHz != 0;
 }
 
-void ReferenceInstantReader::prepare (double sampleRateHz, int numStreams, int maximumBlockSamples)
+void ReferenceInstantReader::prepare (double sampleRateHz, int streams, int maximumBlockSamples)
 {
     active = readsAt (sampleRateHz);
-    buffers.assign (active ? static_cast<std::size_t> (std::clamp (numStreams, 0, maximumStreams)) : 0u, {});
+    numStreams = active ? static_cast<std::size_t> (std::clamp (streams, 0, maximumStreams)) : 0u;
+    frames.clear();
 
     if (! active)
         return;
@@ -76,17 +78,14 @@ void ReferenceInstantReader::prepare (double sampleRateHz, int numStreams, int m
             coefficients[static_cast<std::size_t> (p * numTaps + t)] = static_cast<float> (row[t] / sum);
     }
 
-    for (auto& buffer : buffers)
-        buffer.assign (static_cast<std::size_t> (numTaps - 1 + std::max (1, maximumBlockSamples)), 0.0f);
+    frames.assign (static_cast<std::size_t> (numTaps - 1 + std::max (1, maximumBlockSamples)) * maximumStreams, 0.0f);
 
     reset();
 }
 
 void ReferenceInstantReader::reset() noexcept
 {
-    for (auto& buffer : buffers)
-        std::fill (buffer.begin(), buffer.end(), 0.0f);
-
+    std::fill (frames.begin(), frames.end(), 0.0f);
     started = false;
 }
 
@@ -118,33 +117,42 @@ ReferenceInstantReader::Instant ReferenceInstantReader::placed (Instant instant)
     return instant;
 }
 
-float ReferenceInstantReader::read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept
+void ReferenceInstantReader::read (const Instant& instant, std::int64_t firstPosition, float* magnitudes) const noexcept
 {
+    // A lane a stream. Each stream's taps go into eight partial sums, tap t into sum t mod 8,
+    // always added in the same order.
+    using Streams = float __attribute__ ((vector_size (maximumStreams * sizeof (float))));
+    constexpr int partialSums = 8;
+    static_assert (numTaps % partialSums == 0);
     const float* const row = coefficients.data() + instant.phase * numTaps;
-    const float* const taps = buffer + (instant.before - firstPosition + halfTaps);
-    // Eight partial sums, so that the loop vectorises, always added in the same order.
-    constexpr int lanes = 8;
-    static_assert (numTaps % lanes == 0);
-    float sums[lanes] {};
+    const float* const taps = frames.data() + static_cast<std::size_t> (instant.before - firstPosition + halfTaps) * maximumStreams;
+    Streams sums[partialSums] {};
 
-    for (int t = 0; t < numTaps; t += lanes)
-        for (int j = 0; j < lanes; ++j)
-            sums[j] += row[t + j] * taps[t + j];
+    for (int t = 0; t < numTaps; t += partialSums)
+    {
+        for (int j = 0; j < partialSums; ++j)
+        {
+            Streams samples;
+            std::memcpy (&samples, taps + (t + j) * maximumStreams, sizeof (samples));
+            sums[j] += row[t + j] * samples;
+        }
+    }
 
-    return std::abs (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7])));
+    const auto total = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+
+    for (std::size_t s = 0; s < numStreams; ++s)
+        magnitudes[s] = std::abs (total[s]);
 }
 
 void ReferenceInstantReader::process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept
 {
-    const auto numStreams = buffers.size();
-
     for (std::size_t s = 0; s < numStreams; ++s)
         late[s] = 0.0f;
 
-    if (! active || numSamples <= 0 || buffers.empty())
+    if (! active || numSamples <= 0 || numStreams == 0)
         return;
 
-    const auto capacity = static_cast<int> (buffers.front().size()) - (numTaps - 1);
+    const auto capacity = static_cast<int> (frames.size() / maximumStreams) - (numTaps - 1);
 
     // Longer than prepared for: in pieces.
     if (numSamples > capacity)
@@ -180,11 +188,14 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
 
     for (std::size_t s = 0; s < numStreams; ++s)
     {
-        std::copy (samples[s], samples[s] + numSamples, buffers[s].data() + (numTaps - 1));
+        for (int i = 0; i < numSamples; ++i)
+            sampleAt (static_cast<std::size_t> (numTaps - 1 + i), s) = samples[s][i];
+
         std::fill (kept[s], kept[s] + numSamples, 0.0f);
     }
 
     const auto lastPosition = firstPosition + numSamples - 1;
+    std::array<float, maximumStreams> magnitudes {};
 
     // The earlier blocks' last instants, now that the samples after them are here.
     for (auto instant = locate (pendingInstant); pendingInstant < nextInstant; ++pendingInstant, instant = next (instant))
@@ -192,8 +203,10 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
         if (instant.before + halfTaps > lastPosition)
             break;
 
+        read (instant, firstPosition, magnitudes.data());
+
         for (std::size_t s = 0; s < numStreams; ++s)
-            late[s] = std::max (late[s], read (instant, buffers[s].data(), firstPosition));
+            late[s] = std::max (late[s], magnitudes[s]);
     }
 
     for (auto instant = locate (nextInstant);; ++nextInstant, instant = next (instant))
@@ -205,20 +218,22 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
 
         if (pendingInstant == nextInstant && instant.before + halfTaps <= lastPosition)
         {
+            read (instant, firstPosition, magnitudes.data());
+
             for (std::size_t s = 0; s < numStreams; ++s)
-                kept[s][slot] = std::max (kept[s][slot], read (instant, buffers[s].data(), firstPosition));
+                kept[s][slot] = std::max (kept[s][slot], magnitudes[s]);
 
             ++pendingInstant;
         }
         else
         {
             for (std::size_t s = 0; s < numStreams; ++s)
-                kept[s][slot] = std::max (kept[s][slot], std::abs (buffers[s][slot + (numTaps - 1)]));
+                kept[s][slot] = std::max (kept[s][slot], std::abs (sampleAt (slot + (numTaps - 1), s)));
         }
     }
 
-    for (auto& buffer : buffers)
-        std::copy (buffer.data() + numSamples, buffer.data() + numSamples + (numTaps - 1), buffer.data());
+    const auto* const newest = frames.data() + static_cast<std::size_t> (numSamples) * maximumStreams;
+    std::copy (newest, newest + (numTaps - 1) * maximumStreams, frames.data()); // the last numTaps - 1 samples, for the next block
 
     nextPosition = firstPosition + numSamples;
 }

@@ -39,8 +39,10 @@ public:
     void process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept;
 
 private:
-    /** Each stream's last numTaps - 1 samples, then the block. */
-    std::vector<std::vector<float>> buffers;
+    /** The streams side by side, maximumStreams floats a sample: the last numTaps - 1
+        samples, then the block, so that one instant is read for every stream at once. */
+    std::vector<float> frames;
+    std::size_t numStreams = 0;
     std::int64_t nextPosition = 0; // where the next block should start
     std::int64_t nextInstant = 0; // the first instant whose nearest sample is still to come
     std::int64_t pendingInstant = 0; // the first instant whose value is still to be read
@@ -59,8 +61,10 @@ private:
     Instant next (const Instant& instant) const noexcept;
     /** Fills in nearest and phase from before and remainder. */
     Instant placed (Instant instant) const noexcept;
-    /** The interpolated magnitude, from the samples of a block starting at firstPosition. */
-    float read (const Instant& instant, const float* buffer, std::int64_t firstPosition) const noexcept;
+    /** Every stream's interpolated magnitude, from the samples of a block starting at
+        firstPosition. */
+    void read (const Instant& instant, std::int64_t firstPosition, float* magnitudes) const noexcept;
+    float& sampleAt (std::size_t frame, std::size_t stream) noexcept { return frames[frame * maximumStreams + stream]; }
 
     std::vector<float> coefficients; // numTaps a phase
     std::int64_t numerator = 1; // samples per 48 kHz instant, as numerator / denominator
