@@ -188,6 +188,56 @@ inline void swellAmountsAt (float* phases, int i, const SwellShape& shape) noexc
     store (phases + i, select (phase >= shape.returnPhase, returning, rising));
 }
 
+/** Each instant's four streams are a four-lane value; eight lanes hold two neighbouring taps,
+    so that one register carries partial sums 2p and 2p + 1. */
+template <int width>
+inline void interpolateInstantsWith (const InstantBatch& batch) noexcept
+{
+    constexpr int streams = InstantBatch::numStreams;
+    constexpr int rounds = InstantBatch::numTaps / 8;
+    static_assert (InstantBatch::numTaps % 8 == 0 && streams == 4);
+
+    for (int i = 0; i < batch.count; ++i)
+    {
+        const float* const x = batch.frames + streams * batch.firstSample[i];
+        const float* const c = batch.rows + InstantBatch::numTaps * streams * batch.phase[i];
+        FourLanes total;
+
+        if constexpr (width == 8)
+        {
+            Lanes pairs[4] {};
+
+            for (int k = 0; k < rounds; ++k)
+                for (int p = 0; p < 4; ++p)
+                    pairs[p] += load<Lanes> (c + streams * (8 * k + 2 * p)) * load<Lanes> (x + streams * (8 * k + 2 * p));
+
+            FourLanes sums[4];
+
+            for (int p = 0; p < 4; ++p)
+                sums[p] = __builtin_shufflevector (pairs[p], pairs[p], 0, 1, 2, 3) + __builtin_shufflevector (pairs[p], pairs[p], 4, 5, 6, 7);
+
+            total = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+        }
+        else
+        {
+            FourLanes sums[8] {};
+
+            for (int k = 0; k < rounds; ++k)
+                for (int j = 0; j < 8; ++j)
+                    sums[j] += load<FourLanes> (c + streams * (8 * k + j)) * load<FourLanes> (x + streams * (8 * k + j));
+
+            total = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+        }
+
+        store (batch.magnitudes + streams * i, magnitude (total));
+    }
+}
+
+inline void interpolateInstants (const InstantBatch& batch) noexcept
+{
+    interpolateInstantsWith<lanes> (batch);
+}
+
 inline void swellAmounts (float* phases, int numSamples, const SwellShape& shape) noexcept
 {
     int i = 0;

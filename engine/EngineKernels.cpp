@@ -14,7 +14,7 @@ namespace tidewell::engineKernels
 {
 const Table& baselineKernels() noexcept
 {
-    static constexpr Table kernels { &baseline::sumOlderPartitions, &baseline::filterFourStreams, &baseline::applyWithDePump, &baseline::swellAmounts };
+    static constexpr Table kernels { &baseline::sumOlderPartitions, &baseline::filterFourStreams, &baseline::applyWithDePump, &baseline::swellAmounts, &baseline::interpolateInstants };
     return kernels;
 }
 

@@ -44,6 +44,22 @@ struct SwellShape
     float amountOnReturn;
 };
 
+/** Instants of four streams that lie side by side (four floats a sample), each read with
+    numTaps coefficients: instant i weighs the numTaps samples from frames + 4 * firstSample[i]
+    with the row phase[i] of rows, whose coefficients come four times each, once a stream. */
+struct InstantBatch
+{
+    static constexpr int numTaps = 24;
+    static constexpr int numStreams = 4;
+
+    const float* frames;
+    const float* rows; // numTaps * numStreams floats a row
+    const int* firstSample;
+    const int* phase;
+    int count;
+    float* magnitudes; // numStreams an instant
+};
+
 struct Table
 {
     void (*sumOlderPartitions) (const OlderPartitions& spectra) noexcept;
@@ -61,6 +77,11 @@ struct Table
     /** Replaces each of numSamples phases of the beat (0..1) by how far the swell has drawn
         the gain toward unity there, 0..1. */
     void (*swellAmounts) (float* phases, int numSamples, const SwellShape& shape) noexcept;
+
+    /** The magnitude of every stream at every instant of the batch: for each stream the
+        products of tap t go into partial sum t mod 8, in tap order from 0, and the eight are
+        added ((s0 + s1) + (s2 + s3)) + ((s4 + s5) + (s6 + s7)). */
+    void (*interpolateInstants) (const InstantBatch& batch) noexcept;
 };
 
 /** The kernels every machine runs. */

@@ -17,7 +17,7 @@ namespace tidewell::engineKernels
 {
 const Table& avx2Kernels() noexcept
 {
-    static constexpr Table kernels { &avx2::sumOlderPartitions, &avx2::filterFourStreams, &avx2::applyWithDePump, &avx2::swellAmounts };
+    static constexpr Table kernels { &avx2::sumOlderPartitions, &avx2::filterFourStreams, &avx2::applyWithDePump, &avx2::swellAmounts, &avx2::interpolateInstants };
     return kernels;
 }
 } // namespace tidewell::engineKernels

@@ -56,7 +56,7 @@ void ReferenceInstantReader::prepare (double sampleRateHz, int streams, int maxi
 
     // Row p interpolates at p / phasesPerSample of a sample after the sample before the
     // instant; tap t weighs the sample t - halfTaps + 1 after that one. Each row sums to 1.
-    coefficients.assign (static_cast<std::size_t> (phasesPerSample * numTaps), 0.0f);
+    rows.assign (static_cast<std::size_t> (phasesPerSample * numTaps * maximumStreams), 0.0f);
     const auto windowScale = 1.0 / besselI0 (kaiserBeta);
 
     for (std::int64_t p = 0; p < phasesPerSample; ++p)
@@ -75,10 +75,20 @@ void ReferenceInstantReader::prepare (double sampleRateHz, int streams, int maxi
         }
 
         for (int t = 0; t < numTaps; ++t)
-            coefficients[static_cast<std::size_t> (p * numTaps + t)] = static_cast<float> (row[t] / sum);
+            for (int stream = 0; stream < maximumStreams; ++stream)
+                rows[static_cast<std::size_t> ((p * numTaps + t) * maximumStreams + stream)] = static_cast<float> (row[t] / sum);
     }
 
-    frames.assign (static_cast<std::size_t> (numTaps - 1 + std::max (1, maximumBlockSamples)) * maximumStreams, 0.0f);
+    const auto blockSamples = std::max (1, maximumBlockSamples);
+    frames.assign (static_cast<std::size_t> (numTaps - 1 + blockSamples) * maximumStreams, 0.0f);
+
+    // A block's own instants and the previous block's last ones, with room to spare.
+    const auto mostQueued = static_cast<std::size_t> ((blockSamples + numTaps) * denominator / numerator + 4);
+    queuedFirstSample.assign (mostQueued, 0);
+    queuedPhase.assign (mostQueued, 0);
+    queuedSlot.assign (mostQueued, 0);
+    queuedMagnitudes.assign (mostQueued * maximumStreams, 0.0f);
+    numQueued = 0;
 
     reset();
 }
@@ -117,31 +127,20 @@ ReferenceInstantReader::Instant ReferenceInstantReader::placed (Instant instant)
     return instant;
 }
 
-void ReferenceInstantReader::read (const Instant& instant, std::int64_t firstPosition, float* magnitudes) const noexcept
+void ReferenceInstantReader::queue (const Instant& instant, std::int64_t firstPosition, std::size_t slot) noexcept
 {
-    // A lane a stream. Each stream's taps go into eight partial sums, tap t into sum t mod 8,
-    // always added in the same order.
-    using Streams = float __attribute__ ((vector_size (maximumStreams * sizeof (float))));
-    constexpr int partialSums = 8;
-    static_assert (numTaps % partialSums == 0);
-    const float* const row = coefficients.data() + instant.phase * numTaps;
-    const float* const taps = frames.data() + static_cast<std::size_t> (instant.before - firstPosition + halfTaps) * maximumStreams;
-    Streams sums[partialSums] {};
+    if (static_cast<std::size_t> (numQueued) == queuedSlot.size())
+        return; // never, by the room prepare makes
 
-    for (int t = 0; t < numTaps; t += partialSums)
-    {
-        for (int j = 0; j < partialSums; ++j)
-        {
-            Streams samples;
-            std::memcpy (&samples, taps + (t + j) * maximumStreams, sizeof (samples));
-            sums[j] += row[t + j] * samples;
-        }
-    }
+    const auto index = static_cast<std::size_t> (numQueued++);
+    queuedFirstSample[index] = static_cast<int> (instant.before - firstPosition + halfTaps);
+    queuedPhase[index] = static_cast<int> (instant.phase);
+    queuedSlot[index] = slot;
+}
 
-    const auto total = ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
-
-    for (std::size_t s = 0; s < numStreams; ++s)
-        magnitudes[s] = std::abs (total[s]);
+void ReferenceInstantReader::readQueued() noexcept
+{
+    kernels->interpolateInstants ({ frames.data(), rows.data(), queuedFirstSample.data(), queuedPhase.data(), numQueued, queuedMagnitudes.data() });
 }
 
 void ReferenceInstantReader::process (const float* const* samples, float* const* kept, float* late, int numSamples, std::int64_t firstPosition) noexcept
@@ -195,19 +194,26 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
     }
 
     const auto lastPosition = firstPosition + numSamples - 1;
-    std::array<float, maximumStreams> magnitudes {};
+    const auto magnitudeOf = [this] (int queued, std::size_t stream) { return queuedMagnitudes[static_cast<std::size_t> (queued) * maximumStreams + stream]; };
 
     // The earlier blocks' last instants, now that the samples after them are here.
+    numQueued = 0;
+
     for (auto instant = locate (pendingInstant); pendingInstant < nextInstant; ++pendingInstant, instant = next (instant))
     {
         if (instant.before + halfTaps > lastPosition)
             break;
 
-        read (instant, firstPosition, magnitudes.data());
-
-        for (std::size_t s = 0; s < numStreams; ++s)
-            late[s] = std::max (late[s], magnitudes[s]);
+        queue (instant, firstPosition, 0);
     }
+
+    readQueued();
+
+    for (int q = 0; q < numQueued; ++q)
+        for (std::size_t s = 0; s < numStreams; ++s)
+            late[s] = std::max (late[s], magnitudeOf (q, s));
+
+    numQueued = 0;
 
     for (auto instant = locate (nextInstant);; ++nextInstant, instant = next (instant))
     {
@@ -218,11 +224,7 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
 
         if (pendingInstant == nextInstant && instant.before + halfTaps <= lastPosition)
         {
-            read (instant, firstPosition, magnitudes.data());
-
-            for (std::size_t s = 0; s < numStreams; ++s)
-                kept[s][slot] = std::max (kept[s][slot], magnitudes[s]);
-
+            queue (instant, firstPosition, slot);
             ++pendingInstant;
         }
         else
@@ -230,6 +232,16 @@ void ReferenceInstantReader::process (const float* const* samples, float* const*
             for (std::size_t s = 0; s < numStreams; ++s)
                 kept[s][slot] = std::max (kept[s][slot], std::abs (sampleAt (slot + (numTaps - 1), s)));
         }
+    }
+
+    readQueued();
+
+    for (int q = 0; q < numQueued; ++q)
+    {
+        const auto slot = queuedSlot[static_cast<std::size_t> (q)];
+
+        for (std::size_t s = 0; s < numStreams; ++s)
+            kept[s][slot] = std::max (kept[s][slot], magnitudeOf (q, s));
     }
 
     const auto* const newest = frames.data() + static_cast<std::size_t> (numSamples) * maximumStreams;

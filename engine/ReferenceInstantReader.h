@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/EngineKernels.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -20,6 +22,7 @@ public:
     static constexpr int halfTaps = 12;
     static constexpr int numTaps = 2 * halfTaps;
     static constexpr int maximumStreams = 4;
+    static_assert (numTaps == engineKernels::InstantBatch::numTaps && maximumStreams == engineKernels::InstantBatch::numStreams);
 
     /** False at 48 kHz and its whole multiples, where the instants are samples, below 44.1
         kHz (referenceBand) and at a rate that is not a whole number of hertz: nothing is read
@@ -61,12 +64,20 @@ private:
     Instant next (const Instant& instant) const noexcept;
     /** Fills in nearest and phase from before and remainder. */
     Instant placed (Instant instant) const noexcept;
-    /** Every stream's interpolated magnitude, from the samples of a block starting at
-        firstPosition. */
-    void read (const Instant& instant, std::int64_t firstPosition, float* magnitudes) const noexcept;
+    /** Adds the instant to the batch to be read, its result to go to slot. */
+    void queue (const Instant& instant, std::int64_t firstPosition, std::size_t slot) noexcept;
+    /** Reads every stream at the queued instants: magnitudes, maximumStreams an instant. */
+    void readQueued() noexcept;
     float& sampleAt (std::size_t frame, std::size_t stream) noexcept { return frames[frame * maximumStreams + stream]; }
 
-    std::vector<float> coefficients; // numTaps a phase
+    const engineKernels::Table* kernels = &engineKernels::kernelsForThisMachine();
+    std::vector<float> rows; // numTaps coefficients a phase, each once a stream
+    // The instants of a block to be read together: where their taps start, their row, the
+    // sample each result goes to, and the results.
+    std::vector<int> queuedFirstSample, queuedPhase;
+    std::vector<std::size_t> queuedSlot;
+    std::vector<float> queuedMagnitudes;
+    int numQueued = 0;
     std::int64_t numerator = 1; // samples per 48 kHz instant, as numerator / denominator
     std::int64_t denominator = 1;
     std::int64_t phasesPerSample = 1; // rows of coefficients between two samples

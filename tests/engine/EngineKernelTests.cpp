@@ -249,6 +249,54 @@ TEST (EngineKernels, DePumpKeepsPartOfTheProcessingOnQuietSamplesAsThePlainLoopD
     }
 }
 
+TEST (EngineKernels, InstantsAreInterpolatedAsEachStreamsPlainSumIs)
+{
+    using Batch = kernels::InstantBatch;
+    constexpr int taps = Batch::numTaps;
+    constexpr int streams = Batch::numStreams;
+    constexpr int numFrames = 600;
+    constexpr int numRows = 5;
+    std::mt19937 random (3);
+    const auto frames = randomValues (static_cast<std::size_t> (numFrames * streams), random);
+    auto rows = randomValues (static_cast<std::size_t> (numRows * taps * streams), random);
+
+    // A row's coefficients come once a stream.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i] = rows[i - i % streams];
+
+    for (const auto count : { 0, 1, 2, 7, 40 })
+    {
+        std::vector<int> firstSample (static_cast<std::size_t> (count)), phase (static_cast<std::size_t> (count));
+
+        for (int i = 0; i < count; ++i)
+        {
+            firstSample[static_cast<std::size_t> (i)] = (i * 37) % (numFrames - taps + 1);
+            phase[static_cast<std::size_t> (i)] = i % numRows;
+        }
+
+        for (const auto* set : kernelSets())
+        {
+            std::vector<float> magnitudes (static_cast<std::size_t> (count * streams), 9.0f);
+            set->interpolateInstants ({ frames.data(), rows.data(), firstSample.data(), phase.data(), count, magnitudes.data() });
+
+            for (int i = 0; i < count; ++i)
+            {
+                for (int s = 0; s < streams; ++s)
+                {
+                    float sums[8] {};
+
+                    for (int t = 0; t < taps; ++t)
+                        sums[t % 8] += rows[static_cast<std::size_t> ((phase[static_cast<std::size_t> (i)] * taps + t) * streams + s)]
+                            * frames[static_cast<std::size_t> ((firstSample[static_cast<std::size_t> (i)] + t) * streams + s)];
+
+                    const auto expected = std::abs (((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7])));
+                    ASSERT_TRUE (sameBits (magnitudes[static_cast<std::size_t> (i * streams + s)], expected)) << nameOf (set) << ", instant " << i << ", stream " << s;
+                }
+            }
+        }
+    }
+}
+
 TEST (EngineKernels, SwellAmountsFollowTheRiseAndTheReturnAsThePlainFormulaDoes)
 {
     constexpr float returnPhase = 0.95f;
