@@ -49,6 +49,7 @@ void SignalRouting::reset() noexcept
     audioDelay.setDelay (audioDelaySamples);
     appliedAudioDelay = audioDelaySamples;
     detectorDelaySamples = -1;
+    appliedExactDetectorDelay = 0.0;
     envelopeLagSeen = 0.5f;
 }
 

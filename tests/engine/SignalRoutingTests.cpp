@@ -37,6 +37,11 @@ TEST (SignalRouting, TheDetectorDelaysShortfallIsAgainstTheSameLagAt48kHz)
             {
                 EXPECT_EQ (routing.getDetectorDelayShortfallSamples(), 0.0) << lag;
             }
+
+            // Reset, the routing is as prepare left it: no d applied, and nothing short of it.
+            routing.reset();
+            EXPECT_EQ (routing.getDetectorDelaySamples(), 0) << rate << " Hz, lag " << lag;
+            EXPECT_EQ (routing.getDetectorDelayShortfallSamples(), 0.0) << rate << " Hz, lag " << lag;
         }
     }
 }

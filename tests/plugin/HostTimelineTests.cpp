@@ -388,6 +388,7 @@ TEST (HostTimeline, ASecondBounceAfterSilenceSoundsAsTheFirst)
         { 48000.0, ridingHard, 512, false }, // on the beat
         { 48000.0, costliest, 512, false }, // windows by length, transients, the longest lag
         { 44100.0, ridingHard, 512, false },
+        { 44100.0, costliest, 512, false }, // restarts kept to their 48 kHz instants
     };
     constexpr int hostBlocks[] = { 64, 1024 };
 
