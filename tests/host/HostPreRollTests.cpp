@@ -4,6 +4,7 @@
 // interfaces the plug-in must hear that time as the host named it, and the music must sound
 // as it does when the host tells the exact time all along.
 #include "LoadedBundle.h"
+#include "tests/support/ArdourPreRoll.h"
 #include "tests/support/RiderMaterial.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +71,7 @@ std::vector<HostBlock> hostBlocks (const HostRun& run, int latency, int musicSam
     for (int done = 0; done < run.stoppedSamples; done += run.buffer)
         blocks.push_back ({ 0, std::min (run.buffer, run.stoppedSamples - done), false });
 
-    const auto preRoll = run.ardour ? (latency + run.buffer - 1) / run.buffer * run.buffer : latency;
+    const auto preRoll = run.ardour ? tidewell::test::ardourPreRollSamples (latency, run.buffer) : latency;
 
     for (juce::int64 time = -preRoll; time < musicSamples;)
     {

@@ -1,6 +1,7 @@
 // The engine's blocks follow the host's timeline: what the host ran through the plug-in
 // before (a stopped transport, a pre-roll) leaves no mark on the music, and a locate or a
 // loop moves the grid the same way however the host slices its audio.
+#include "tests/support/ArdourPreRoll.h"
 #include "tests/support/ProcessorTestSupport.h"
 #include "tests/support/RiderMaterial.h"
 
@@ -356,9 +357,9 @@ TEST (HostTimeline, ALatencyPreRollThatCallsTheTransportStoppedSoundsAsOneThatPl
             {
                 for (const auto history : histories)
                 {
-                    // Stopped at the start, then the pre-roll: Ardour's rounds the latency up to
-                    // whole host blocks, and its first part, before the music, is a block of its own.
-                    const auto preRoll = (latency + blockLength - 1) / blockLength * blockLength;
+                    // Stopped at the start, then Ardour's pre-roll, whose first part, before the
+                    // music, is a block of its own.
+                    const auto preRoll = ardourPreRollSamples (latency, blockLength);
                     const Stretch stretches[] = { { 0, history, false, nullptr },
                                                   { latency - preRoll, preRoll - latency, true, nullptr },
                                                   { 0, music.getNumSamples(), true, &music, true } };
@@ -407,7 +408,7 @@ TEST (HostTimeline, ASecondBounceAfterSilenceSoundsAsTheFirst)
                 {
                     for (const auto pause : { 2 * latency, static_cast<int> (setup.sampleRate) })
                     {
-                        const auto preRoll = (latency + blockLength - 1) / blockLength * blockLength;
+                        const auto preRoll = ardourPreRollSamples (latency, blockLength);
                         const Stretch stretches[] = { { latency - preRoll, preRoll - latency, true, nullptr },
                                                       { 0, samples, true, &music, true },
                                                       { samples, pause, false, nullptr },
