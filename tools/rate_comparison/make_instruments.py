@@ -8,17 +8,15 @@
 
 Deterministic: every random choice has a fixed seed.
 """
+import os
 import sys
-import wave
 
 import numpy as np
 
-RATE = 48000
-PEAK = 10 ** (-1.0 / 20.0)
-
-
-def samples(duration):
-    return int(round(duration * RATE))
+# The demo's own pieces: its rate and peak, its kick, and how it places sounds and writes files.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tidewell-render", "demo"))
+from make_demo import PEAK, RATE, add, kick, write_wav
+from make_demo import seconds as samples
 
 
 def note_hz(midi):
@@ -56,20 +54,9 @@ def bowed(midi, duration, rng):
     return out * envelope
 
 
-def kick(length):
-    t = np.arange(length) / RATE
-    frequency = 45.0 + 75.0 * np.exp(-t * 30.0)
-    return np.sin(2 * np.pi * np.cumsum(frequency) / RATE) * np.exp(-t * 9.0)
-
-
 def hit(length, rng, decay):
     t = np.arange(length) / RATE
     return rng.uniform(-1.0, 1.0, length) * np.exp(-t * decay)
-
-
-def add(track, start, sound):
-    end = min(len(track), start + len(sound))
-    track[start:end] += sound[: end - start]
 
 
 def smooth_steps(gain, seconds):
@@ -143,16 +130,6 @@ def ensemble():
             add(right, at + samples(0.002), p * 0.4)
     stereo = np.stack([left, right], axis=1)
     return stereo * (PEAK / np.max(np.abs(stereo)))
-
-
-def write_wav(path, stereo):
-    pcm = np.round(stereo * (2**23 - 1)).astype("<i4")
-    packed = pcm.view(np.uint8).reshape(-1, 4)[:, :3].tobytes()
-    with wave.open(path, "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(3)
-        out.setframerate(RATE)
-        out.writeframes(packed)
 
 
 if __name__ == "__main__":
