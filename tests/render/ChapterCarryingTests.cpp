@@ -4,6 +4,7 @@
 // chapters are cleaned, bounded or dropped.
 #include "tidewell-render/files/CarriedTags.h"
 #include "tidewell-render/files/EncodedFileWriter.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/TagFile.h"
 
 #include "ToolProcess.h"
@@ -79,9 +80,7 @@ protected:
             return file;
         }
 
-        const auto codec = container.tags == TagContainer::mp3 ? LossyCodec::mp3 : container.tags == TagContainer::opus ? LossyCodec::opus
-            : container.tags == TagContainer::vorbis                                                                    ? LossyCodec::vorbis
-                                                                                                                        : LossyCodec::aac;
+        const auto codec = *outputFormatOf (file)->codec;
         EncodedFileWriter writer (file, file, { codec, 128, false }, 2, 48000, chapters);
         writer.write (silence.data(), 48000 * fileSeconds);
         writer.close();

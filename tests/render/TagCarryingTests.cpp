@@ -3,6 +3,7 @@
 #include "tidewell-render/files/CarriedTags.h"
 #include "tidewell-render/files/EncodedFileWriter.h"
 #include "tidewell-render/files/LoudnessTags.h"
+#include "tidewell-render/files/OutputFormats.h"
 #include "tidewell-render/files/TagFile.h"
 
 #include "tests/support/FreshTemporaryFolder.h"
@@ -79,9 +80,7 @@ protected:
             return file;
         }
 
-        const auto codec = container.tags == TagContainer::mp3 ? LossyCodec::mp3 : container.tags == TagContainer::opus ? LossyCodec::opus
-            : container.tags == TagContainer::vorbis                                                                    ? LossyCodec::vorbis
-                                                                                                                        : LossyCodec::aac;
+        const auto codec = *outputFormatOf (file)->codec;
         EncodedFileWriter writer (file, file, { codec, 128, false }, 2, 48000);
         writer.write (silence.data(), 48000);
         writer.close();
