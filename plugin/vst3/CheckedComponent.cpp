@@ -143,17 +143,8 @@ tresult PLUGIN_API CheckedComponent::queryInterface (const TUID queriedIid, void
     return framework->queryInterface (queriedIid, object);
 }
 
-uint32 PLUGIN_API CheckedComponent::addRef() { return ++references; }
-
-uint32 PLUGIN_API CheckedComponent::release()
-{
-    const auto left = --references;
-
-    if (left == 0)
-        delete this;
-
-    return left;
-}
+uint32 PLUGIN_API CheckedComponent::addRef() { return references.add(); }
+uint32 PLUGIN_API CheckedComponent::release() { return references.release (this); }
 
 tresult PLUGIN_API CheckedComponent::initialize (FUnknown* context) { return framework->initialize (context); }
 tresult PLUGIN_API CheckedComponent::terminate() { return framework->terminate(); }

@@ -5,8 +5,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include "plugin/vst3/BlockProjectTime.h"
-
-#include <atomic>
+#include "plugin/vst3/SelfDeletingReferences.h"
 
 namespace tidewell::vst3
 {
@@ -52,11 +51,12 @@ public:
     Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
 private:
+    friend class SelfDeletingReferences<CheckedComponent>;
     ~CheckedComponent();
 
     Steinberg::IPtr<Steinberg::Vst::IComponent> framework;
     Steinberg::IPtr<Steinberg::Vst::IAudioProcessor> frameworkProcessor;
     BlockProjectTime* projectTime = nullptr; // the processor's, when the framework hands it out
-    std::atomic<Steinberg::uint32> references { 1 };
+    SelfDeletingReferences<CheckedComponent> references;
 };
 } // namespace tidewell::vst3

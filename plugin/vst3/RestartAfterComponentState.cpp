@@ -2,6 +2,7 @@
 
 #include "plugin/vst3/MessageThreadCall.h"
 #include "plugin/vst3/OfferedInterface.h"
+#include "plugin/vst3/SelfDeletingReferences.h"
 
 #include <atomic>
 #include <mutex>
@@ -78,19 +79,11 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return ++references; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-
-        if (left == 0)
-            delete this;
-
-        return left;
-    }
+    uint32 PLUGIN_API addRef() override { return references.add(); }
+    uint32 PLUGIN_API release() override { return references.release (this); }
 
 private:
+    friend class SelfDeletingReferences<DeferringComponentHandler>;
     ~DeferringComponentHandler() = default;
 
     IPtr<Vst::IComponentHandler> currentHost()
@@ -114,7 +107,7 @@ private:
     std::atomic<int> componentStateDepth { 0 };
     std::atomic<int32> pendingFlags { 0 };
     std::atomic<bool> deliveryScheduled { false };
-    std::atomic<uint32> references { 1 };
+    SelfDeletingReferences<DeferringComponentHandler> references;
 };
 
 class ControllerWithDeferredRestart final : public Vst::IEditController
@@ -187,24 +180,16 @@ public:
         return framework->queryInterface (queriedIid, object);
     }
 
-    uint32 PLUGIN_API addRef() override { return ++references; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-
-        if (left == 0)
-            delete this;
-
-        return left;
-    }
+    uint32 PLUGIN_API addRef() override { return references.add(); }
+    uint32 PLUGIN_API release() override { return references.release (this); }
 
 private:
+    friend class SelfDeletingReferences<ControllerWithDeferredRestart>;
     ~ControllerWithDeferredRestart() { handler->attach (nullptr); }
 
     IPtr<Vst::IEditController> framework;
     IPtr<DeferringComponentHandler> handler = owned (new DeferringComponentHandler);
-    std::atomic<uint32> references { 1 };
+    SelfDeletingReferences<ControllerWithDeferredRestart> references;
 };
 } // namespace
 

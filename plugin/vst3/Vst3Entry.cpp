@@ -13,14 +13,13 @@
 #include "plugin/vst3/HostRunLoopRelease.h"
 #include "plugin/vst3/OfferedInterface.h"
 #include "plugin/vst3/RestartAfterComponentState.h"
+#include "plugin/vst3/SelfDeletingReferences.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 
 #include <cstring>
-
-#include <atomic>
 
 extern "C" Steinberg::IPluginFactory* PLUGIN_API tidewellFrameworkGetPluginFactory();
 
@@ -56,17 +55,8 @@ public:
         return kNoInterface;
     }
 
-    uint32 PLUGIN_API addRef() override { return ++references; }
-
-    uint32 PLUGIN_API release() override
-    {
-        const auto left = --references;
-
-        if (left == 0)
-            delete this;
-
-        return left;
-    }
+    uint32 PLUGIN_API addRef() override { return references.add(); }
+    uint32 PLUGIN_API release() override { return references.release (this); }
 
     tresult PLUGIN_API getFactoryInfo (PFactoryInfo* info) override { return framework->getFactoryInfo (info); }
     int32 PLUGIN_API countClasses() override { return framework->countClasses(); }
@@ -103,6 +93,8 @@ public:
     }
 
 private:
+    friend class tidewell::vst3::SelfDeletingReferences<RunLoopKeepingFactory>;
+
     bool isAudioComponent (FIDString classId)
     {
         for (int32 i = 0; i < framework->countClasses(); ++i)
@@ -151,7 +143,7 @@ private:
     IPtr<IPluginFactory2> framework2;
     IPtr<IPluginFactory3> framework3;
     IPtr<Linux::IRunLoop> hostRunLoop;
-    std::atomic<uint32> references { 1 };
+    tidewell::vst3::SelfDeletingReferences<RunLoopKeepingFactory> references;
 };
 } // namespace
 
