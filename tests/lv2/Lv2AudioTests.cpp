@@ -1,5 +1,6 @@
 // Audio through the plug-in as an LV2 host runs it: lilv instantiates it from the bundle,
 // parameters arrive as patch:Set messages on the control port, latency is read from its port.
+#include "LevelHard.h"
 #include "LilvHost.h"
 #include "ReferenceParameters.h"
 
@@ -51,15 +52,6 @@ TEST (Lv2Audio, ReportsTheLatencyOnItsPortScaledWithTheRate)
         EXPECT_EQ (plugin.reportedLatency(), static_cast<float> (c.latency)) << c.rateHz;
         EXPECT_EQ (expectedLatencyFor (c.rateHz), c.latency);
     }
-}
-
-/** Settings under which the rider audibly works on the test noise, so that the dry-path
-    tests below would see any of its gain. */
-void levelHard (PluginInstance& plugin)
-{
-    plugin.setParameter ("level", 0.9f);
-    plugin.setParameter ("threshold", 0.0f);
-    plugin.setParameter ("maxGain", 1.0f);
 }
 
 TEST (Lv2Audio, LevellingChangesTheSignal)

@@ -1,6 +1,7 @@
 // The LV2 follows the host's timeline as the VST3 does: positions as Ardour sends them (the
 // time of the plug-in's output, only when the transport starts, locates or changes), after
 // histories of any length, give the music the same samples.
+#include "LevelHard.h"
 #include "LilvHost.h"
 #include "ReferenceParameters.h"
 
@@ -20,9 +21,7 @@ constexpr double bpm = 120.0;
 std::array<std::vector<float>, 2> renderAfter (const std::array<std::vector<float>, 2>& music, int history, bool playing, int blockSize)
 {
     PluginInstance plugin (sampleRateHz, blockSize);
-    plugin.setParameter ("level", 0.9f);
-    plugin.setParameter ("threshold", 0.0f);
-    plugin.setParameter ("maxGain", 1.0f);
+    levelHard (plugin);
 
     const auto latency = static_cast<std::int64_t> (expectedLatencyFor (sampleRateHz));
     const auto musicSamples = static_cast<std::int64_t> (music[0].size());
@@ -90,9 +89,7 @@ namespace
 std::array<std::vector<float>, 2> renderWithJump (const std::array<std::vector<float>, 2>& music, std::int64_t jumpAt, std::int64_t to, int blockSize)
 {
     PluginInstance plugin (sampleRateHz, blockSize);
-    plugin.setParameter ("level", 0.9f);
-    plugin.setParameter ("threshold", 0.0f);
-    plugin.setParameter ("maxGain", 1.0f);
+    levelHard (plugin);
     const auto latency = static_cast<std::int64_t> (expectedLatencyFor (sampleRateHz));
     const auto total = static_cast<std::int64_t> (music[0].size());
     std::array<std::vector<float>, 2> output { std::vector<float> (music[0].size()), std::vector<float> (music[1].size()) };
