@@ -75,6 +75,16 @@ Loudness loudnessOf (const std::vector<float>& samples, int channels, double sam
     return meter.result();
 }
 
+/** Syllables encoded into file in one write; returns what was written. */
+std::vector<float> writeSyllables (const std::string& file, const EncodingSettings& settings, int channels, int sampleRate, int frames)
+{
+    auto source = syllables (channels, sampleRate, frames);
+    EncodedFileWriter writer (file, file, settings, channels, sampleRate);
+    writer.write (source.data(), frames);
+    writer.close();
+    return source;
+}
+
 std::vector<float> decodeAll (DecodedFileReader& reader)
 {
     std::vector<float> all, block (static_cast<std::size_t> (blockFrames * reader.channels()));
@@ -157,10 +167,7 @@ TEST_F (EncodedFiles, ACodecThatCannotHoldTheRateIsFedThroughTheResampler)
     for (const auto codec : { LossyCodec::opus, LossyCodec::mp3 })
     {
         const auto file = path (codec == LossyCodec::opus ? "high.opus" : "high.mp3");
-        const auto source = syllables (2, 96000, 96000 * 2);
-        EncodedFileWriter writer (file, file, { codec, 128, false }, 2, 96000);
-        writer.write (source.data(), 96000 * 2);
-        writer.close();
+        const auto source = writeSyllables (file, { codec, 128, false }, 2, 96000, 96000 * 2);
 
         DecodedFileReader reader (file);
         const auto decoded = decodeAll (reader);
@@ -181,12 +188,7 @@ TEST_F (EncodedFiles, TheReaderRefusesWhatIsNotAudioItReadsWithOneClearLine)
 {
     // A good M4A to cut short.
     const auto good = path ("good.m4a");
-    {
-        const auto source = syllables (2, 48000, 48000);
-        EncodedFileWriter writer (good, good, { LossyCodec::aac, 128, false }, 2, 48000);
-        writer.write (source.data(), 48000);
-        writer.close();
-    }
+    writeSyllables (good, { LossyCodec::aac, 128, false }, 2, 48000, 48000);
     std::ifstream stream (good, std::ios::binary);
     const std::string whole ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
 
@@ -227,12 +229,7 @@ TEST_F (EncodedFiles, TheReaderRefusesWhatIsNotAudioItReadsWithOneClearLine)
 TEST_F (EncodedFiles, TheReaderRefusesMoreThanTwoChannelsAndMissingFiles)
 {
     const auto surround = path ("surround.m4a");
-    {
-        const auto source = syllables (6, 48000, 48000);
-        EncodedFileWriter writer (surround, surround, { LossyCodec::aac, 256, false }, 6, 48000);
-        writer.write (source.data(), 48000);
-        writer.close();
-    }
+    writeSyllables (surround, { LossyCodec::aac, 256, false }, 6, 48000, 48000);
 
     const std::pair<std::string, const char*> refusals[] = {
         { surround, "input has 6 channels" },
